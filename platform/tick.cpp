@@ -1,0 +1,19 @@
+// Tick count and sleeps on the steady clock.
+#include "platform/tick.h"
+
+#include <chrono>
+#include <thread>
+
+namespace platform {
+
+uint32_t TickCount() {
+  using namespace std::chrono;
+  return static_cast<uint32_t>(
+      duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+void SleepMs(uint32_t milliseconds) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+}  // namespace platform

@@ -1,0 +1,93 @@
+// Socket rules the session threads depend on: closing ends a blocked read, exact reads and
+// writes, and no SIGPIPE when the peer is gone.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <atomic>
+#include <thread>
+
+#include "platform/net/tcp_socket.h"
+#include "platform/tick.h"
+
+namespace {
+
+using platform::TcpListener;
+using platform::TcpSocket;
+
+struct Pair {
+  TcpSocket client;
+  TcpSocket server;
+};
+
+Pair Connected() {
+  TcpListener listener = TcpListener::Listen("127.0.0.1", 0);
+  EXPECT_TRUE(listener.Valid());
+  Pair pair;
+  pair.client = TcpSocket::Create();
+  uint32_t loopback = 0;
+  EXPECT_TRUE(platform::ResolveIPv4("127.0.0.1", &loopback));
+  EXPECT_TRUE(pair.client.Connect(loopback, listener.Port()));
+  pair.server = listener.Accept(2000);
+  EXPECT_TRUE(pair.server.Valid());
+  return pair;
+}
+
+TEST(Socket, CloseFromAnotherThreadEndsABlockedRead) {
+  Pair pair = Connected();
+  std::atomic<long> result{1};
+  TcpSocket readerCopy = pair.client;
+  std::thread reader([&] {
+    char byte;
+    result = platform::ReceiveExactly(readerCopy, &byte, 1);
+  });
+  platform::SleepMs(50);
+  uint32_t start = platform::TickCount();
+  pair.client.Close();
+  reader.join();
+  EXPECT_EQ(result.load(), -1);
+  EXPECT_LT(platform::TicksSince(start), 1000u);
+  // The reader's copy still holds the descriptor: its number was not released under it.
+  EXPECT_GE(readerCopy.Descriptor(), 0);
+}
+
+TEST(Socket, ExactReadsAndWrites) {
+  Pair pair = Connected();
+  char nothing = 'x';
+  EXPECT_EQ(platform::ReceiveExactly(pair.client, &nothing, 0), 0);
+  EXPECT_EQ(nothing, 'x');
+
+  const char text[] = "0123456789";
+  // Sent in two pieces, read in one call: the read waits for all of it.
+  ASSERT_EQ(platform::SendExactly(pair.server, text, 4), 4);
+  std::thread later([&] {
+    platform::SleepMs(20);
+    platform::SendExactly(pair.server, text + 4, 6);
+  });
+  char got[10];
+  EXPECT_EQ(platform::ReceiveExactly(pair.client, got, 10), 10);
+  later.join();
+  EXPECT_EQ(std::string(got, 10), "0123456789");
+}
+
+TEST(Socket, PeerClosedGivesMinusOneAndNoSignal) {
+  Pair pair = Connected();
+  pair.server.Close();
+  char byte;
+  EXPECT_EQ(platform::ReceiveExactly(pair.client, &byte, 1), -1);
+  std::vector<char> big(1 << 20, 'a');
+  // Writing to a closed peer must fail with -1 instead of killing the process.
+  long sent = 0;
+  for (int i = 0; i < 8 && sent >= 0; ++i) sent = platform::SendExactly(pair.client, big.data(), big.size());
+  EXPECT_EQ(sent, -1);
+}
+
+TEST(Socket, ResolvesDottedAddressesAndRejectsEmptyHost) {
+  uint32_t address = 0;
+  ASSERT_TRUE(platform::ResolveIPv4("10.1.2.3", &address));
+  EXPECT_EQ(address, inet_addr("10.1.2.3"));
+  ASSERT_TRUE(platform::ResolveIPv4("localhost", &address));
+  EXPECT_EQ(address, inet_addr("127.0.0.1"));
+  EXPECT_FALSE(platform::ResolveIPv4("", &address));
+}
+
+}  // namespace
