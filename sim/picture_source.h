@@ -1,0 +1,24 @@
+// Where the simulated recorder gets the pictures it sends.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace sim {
+
+// Supplies coded pictures to the simulator's connection threads. Every method may be called
+// from several connection threads at once; implementations keep per-call state local or lock.
+class PictureSource {
+ public:
+  virtual ~PictureSource() = default;
+
+  // The next live frame of `camera` (0-based) at width x height, as the payload the recorder
+  // puts on the wire (already wrapped in its payload form).
+  virtual std::vector<uint8_t> NextFrame(int camera, int width, int height) = 0;
+
+  // A JPEG still picture of `camera`, for the still-picture exchange.
+  virtual std::vector<uint8_t> StillPicture(int camera, int width, int height) = 0;
+};
+
+}  // namespace sim
