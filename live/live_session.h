@@ -1,0 +1,140 @@
+// The state of one live connection to a recorder, shared by the session's threads.
+//
+// Fields written by one thread and polled by another are atomics; the command slots and the
+// running / login-pending marks are guarded by the "ClientMutex" lock.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "live/command_slot.h"
+#include "live/control_link.h"
+#include "live/message_buffer.h"
+#include "live/session_hooks.h"
+#include "live/wire_formats.h"
+#include "platform/named_mutex.h"
+#include "platform/net/tcp_socket.h"
+
+namespace live {
+
+// The session's copy of the Connect dialog's values.
+struct LoginSettings {
+  std::u16string host;
+  std::u16string port;
+  std::u16string user;
+  std::u16string password;
+};
+
+// The settings record kept for the login: 8-bit host, numeric port, 64-byte name fields.
+struct SettingsRecord {
+  std::string host;
+  uint32_t port = 0;
+  uint8_t userField[64] = {};
+  uint8_t passwordField[64] = {};
+};
+
+struct IoModule {
+  static constexpr size_t kNameSlot = 17;
+  uint32_t inputCount = 0;
+  uint32_t outputCount = 0;
+  uint8_t inputNames[16][kNameSlot] = {};
+  uint8_t outputNames[16][kNameSlot] = {};
+
+  std::string InputName(size_t j) const;
+  std::string OutputName(size_t j) const;
+};
+
+enum ConnectState : uint32_t {
+  kConnectPending = 0,
+  kConnectedPlain = 1,
+  kConnectedTagged = 2,
+  kConnectFailed = 3,
+  kConnectRefusedByHello = 11,
+  kClientRejected = 100,
+};
+
+enum TransferMode : uint32_t { kStillPictures = 0, kContinuousStream = 1, kReceiveOnly = 2 };
+
+struct LiveSession {
+  LoginSettings login;
+  SettingsRecord settings;
+  SessionHooks* hooks = nullptr;  // never null while threads run; see EnsureHooks()
+  ControlLinkFactory controlLinkFactory;
+
+  // Connections.
+  ServerHello hello;
+  platform::TcpSocket mainConnection;
+  platform::TcpSocket mediaConnection;
+  platform::TcpSocket eventConnection;
+  std::unique_ptr<ControlLink> controlLink;
+
+  // Tagged login.
+  uint8_t sessionKey[16] = {};
+  uint32_t sessionId = 0;
+  uint32_t cameraMask = 0;
+  uint32_t hasInputs = 0;
+  uint32_t hasOutputs = 0;
+  std::array<uint8_t, tagged::kNameBlockSize> nameBlock{};
+  std::array<uint8_t, 84> info226{};
+  uint32_t firstCameraBit = 0;
+
+  // The live view's camera list as the login fills it: names in list order, the selected
+  // entry (-1 none) and the number of camera entries.
+  std::vector<std::string> cameraList;
+  std::atomic<int> selectedEntry{-1};
+  std::atomic<int> cameraCount{0};
+
+  // I/O modules (tagged: module 1 from the name block; plain: codes 15-19).
+  uint32_t moduleCount = 0;
+  std::array<IoModule, plain::kMaxModules> modules{};
+
+  // Plain protocol.
+  std::unique_ptr<MessageBuffer> buffer;
+  uint32_t multiViewFlags = 0;
+  std::atomic<uint32_t> transferMode{kContinuousStream};
+  std::atomic<int32_t> currentCamera{-1};
+  std::atomic<uint32_t> cameraHasPtz{0};
+  std::atomic<uint32_t> audioPacing{0};
+  std::atomic<uint32_t> capabilityBits{0};
+  std::atomic<uint32_t> presetCount{0};
+  std::array<uint8_t, plain::kCameraTableSize> cameraTable{};
+  std::array<uint8_t, plain::kCameraStatusSize> cameraStatus{};
+  std::atomic<int> pictureWidth{176};
+  std::atomic<int> pictureHeight{144};
+  std::atomic<uint32_t> rotated{0};
+  std::atomic<uint32_t> highlightFlag{0};
+  std::atomic<uint32_t> activeChannelBits{0};
+  std::atomic<int32_t> selectedSubPicture{-1};
+  std::atomic<uint32_t> streaming{0};
+  std::atomic<uint32_t> audioState{0};
+  std::atomic<uint32_t> cameraStatusView{0};
+  std::atomic<uint32_t> ioView{0};
+  std::atomic<uint32_t> snapshotRequested{0};
+  std::atomic<uint32_t> snapshotTaken{0};
+  std::vector<uint8_t> stillPicture;
+  std::vector<uint8_t> audioBlock;
+  std::array<int16_t, 2000> samples{};
+
+  // Command hand-off and marks.
+  std::shared_ptr<platform::NamedMutex> sessionLock;
+  std::shared_ptr<platform::NamedMutex> ptzLock;
+  std::shared_ptr<platform::NamedMutex> paintLock;
+  CommandSlot outgoing;
+  CommandSlot pending;
+  CommandSlot sending;
+  std::atomic<uint32_t> commandPending{0};
+  std::atomic<uint32_t> running{0};
+  std::atomic<uint32_t> loginPending{0};
+  std::atomic<uint32_t> credentialsReached{0};
+  std::atomic<uint32_t> connectState{kConnectPending};
+  std::atomic<uint32_t> closing{0};
+
+  SessionHooks& Hooks();
+};
+
+}  // namespace live

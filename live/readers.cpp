@@ -1,0 +1,39 @@
+// Media and event readers.
+#include "live/readers.h"
+
+#include <memory>
+
+#include "live/framing.h"
+
+namespace live {
+
+void RunEventReader(platform::TcpSocket socket, const std::atomic<uint8_t>& stop) {
+  uint8_t header[kTaggedHeaderSize];
+  while (!stop.load()) {
+    if (ReceiveAll(socket, header, sizeof header) < 0) return;
+    uint32_t total = GetU32(header + 4);
+    // A length below the header or beyond any event means the stream is lost.
+    if (total < kTaggedHeaderSize || total > kMaxTaggedReply) return;
+    if (!DrainBytes(socket, total - kTaggedHeaderSize)) return;
+  }
+}
+
+bool RunMediaReader(LiveSession& session, platform::TcpSocket socket,
+                    const std::atomic<uint8_t>& stop) {
+  if (stop.load()) return true;
+  if (!DrainBytes(socket, kMediaPreambleSize)) return stop.load();
+  std::unique_ptr<uint8_t[]> picture(new uint8_t[kMaxMediaPicture]);
+  uint8_t raw[kMediaHeaderSize];
+  while (!stop.load()) {
+    if (ReceiveAll(socket, raw, sizeof raw) < 0) return stop.load();
+    MediaHeader header = MediaHeader::Parse(raw);
+    if (!header.Acceptable()) return false;
+    size_t length = header.totalLength - kMediaHeaderSize;
+    if (ReceiveAll(socket, picture.get(), length) < 0) return stop.load();
+    if (stop.load()) break;
+    session.Hooks().MediaPicture(header, picture.get(), length);
+  }
+  return true;
+}
+
+}  // namespace live

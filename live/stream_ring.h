@@ -1,0 +1,58 @@
+// The ring of complete video frames between the network thread and the presentation timer.
+//
+// One writer (the network thread) and one reader (the user-interface thread) share it without
+// a lock: the writer fills the slot at writeCount % 32 and only then increases writeCount
+// (release); the reader reads slots below writeCount (acquire) and then increases readCount.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace live {
+
+// The 16-byte time record of a frame: year, month, day of week, day, hour, minute, second,
+// millisecond.
+struct TimeRecord {
+  uint16_t year = 0, month = 0, dayOfWeek = 0, day = 0;
+  uint16_t hour = 0, minute = 0, second = 0, millisecond = 0;
+
+  static TimeRecord Parse(const uint8_t* p);
+};
+
+class StreamRing {
+ public:
+  static constexpr uint32_t kSlots = 32;
+  static constexpr uint32_t kSlotSize = 16384;
+
+  StreamRing() : m_data(new uint8_t[(kSlots + 1) * kSlotSize]) {}
+
+  struct SlotInfo {
+    uint32_t frameSize = 0;
+    TimeRecord time;
+  };
+
+  uint8_t* Slot(uint32_t count) { return m_data.get() + (count % kSlots) * kSlotSize; }
+  SlotInfo& Info(uint32_t count) { return m_info[count % kSlots]; }
+
+  uint32_t WriteCount() const { return m_writeCount.load(std::memory_order_acquire); }
+  uint32_t ReadCount() const { return m_readCount.load(std::memory_order_acquire); }
+  bool Full() const { return WriteCount() - ReadCount() >= kSlots; }
+  void Publish() { m_writeCount.fetch_add(1, std::memory_order_release); }
+  void Consume() { m_readCount.fetch_add(1, std::memory_order_release); }
+  // Empties the ring. Only while no reader runs (the presentation shows frames only while
+  // streaming, and the writer resets before it sets streaming).
+  void Reset() {
+    m_writeCount.store(0, std::memory_order_release);
+    m_readCount.store(0, std::memory_order_release);
+  }
+
+ private:
+  std::unique_ptr<uint8_t[]> m_data;
+  SlotInfo m_info[kSlots];
+  std::atomic<uint32_t> m_writeCount{0};
+  std::atomic<uint32_t> m_readCount{0};
+};
+
+}  // namespace live
