@@ -263,7 +263,7 @@ uint32_t RunReceiveOnly(LiveSession& s) {
   return 101;
 }
 
-bool PollInputStatus(LiveSession& s) {
+bool PollInputStatus(LiveSession& s, uint32_t pause_ms) {
   MessageBuffer* b = s.buffer.get();
   if (!SendPlain(b, plain::kIoInputStatus, 0, nullptr)) return false;
   do {
@@ -275,7 +275,7 @@ bool PollInputStatus(LiveSession& s) {
   std::memcpy(status, b->Payload(), std::min<size_t>(b->ReceivedLength(), sizeof status));
   const TimeRecord time = TimeRecord::Parse(status + 22);
   if (time.year == 0) {
-    platform::SleepMs(300);
+    platform::SleepMs(pause_ms);
     return true;
   }
   char date[32], clock[32];
@@ -290,7 +290,7 @@ bool PollInputStatus(LiveSession& s) {
       s.Hooks().IoInputTriggered(date, clock, module + s.modules[m - 1].InputName(input));
     }
   }
-  platform::SleepMs(300);
+  platform::SleepMs(pause_ms);
   return true;
 }
 

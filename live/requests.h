@@ -28,8 +28,11 @@ uint32_t FetchStillPicture(LiveSession& session);
 // could not be sent, else 101.
 uint32_t RunReceiveOnly(LiveSession& session);
 
-// One I/O input status poll (code 20), telling the I/O dialog about triggered inputs. False
-// when the exchange failed.
-bool PollInputStatus(LiveSession& session);
+// The I/O view polls the recorder about three times a second.
+inline constexpr uint32_t kIoPollPauseMs = 300;
+
+// One I/O input status poll (code 20), telling the I/O dialog about triggered inputs, then a
+// pause of `pause_ms`. False when the exchange failed.
+bool PollInputStatus(LiveSession& session, uint32_t pause_ms = kIoPollPauseMs);
 
 }  // namespace live
