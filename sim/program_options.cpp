@@ -1,0 +1,225 @@
+// ParseProgramOptions: options of the simulator program and the fault grammar.
+#include "sim/program_options.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <map>
+#include <sstream>
+
+namespace sim {
+
+namespace {
+
+std::vector<std::string> Split(const std::string& text, char separator) {
+  std::vector<std::string> parts;
+  std::stringstream in(text);
+  std::string part;
+  while (std::getline(in, part, separator)) parts.push_back(part);
+  return parts;
+}
+
+bool ParseNumber(const std::string& text, uint64_t max, uint64_t* value) {
+  if (text.empty()) return false;
+  errno = 0;
+  char* end = nullptr;
+  unsigned long long v = std::strtoull(text.c_str(), &end, 0);
+  if (errno != 0 || *end != '\0' || text[0] == '-' || v > max) return false;
+  *value = v;
+  return true;
+}
+
+const std::map<std::string, FaultAction> kActions = {
+    {"disconnect", FaultAction::kDisconnect},
+    {"stall", FaultAction::kStall},
+    {"oversize-length", FaultAction::kOversizeLength},
+    {"wrong-continuation", FaultAction::kWrongContinuationCode},
+    {"short-reply", FaultAction::kShortTaggedReply},
+    {"bad-media-magic", FaultAction::kBadMediaMagic},
+    {"oversize-media", FaultAction::kOversizeMediaLength},
+};
+
+const std::map<std::string, FaultTrigger> kTriggers = {
+    {"after-hello", FaultTrigger::kAfterHello},
+    {"after-replies", FaultTrigger::kAfterReplies},
+    {"at-code", FaultTrigger::kAtCode},
+    {"in-stream", FaultTrigger::kInStream},
+    {"after-pictures", FaultTrigger::kAfterPictures},
+};
+
+const std::map<std::string, Connection> kConnections = {
+    {"main", Connection::kMain},
+    {"media", Connection::kMedia},
+    {"event", Connection::kEvent},
+    {"control-first", Connection::kControlFirst},
+    {"control-second", Connection::kControlSecond},
+};
+
+// ACTION:TRIGGER[:N[:VALUE]][@CONNECTION]; N is the count, or the code for at-code.
+bool ParseFault(const std::string& text, Fault* fault) {
+  std::string body = text;
+  size_t at = text.find('@');
+  if (at != std::string::npos) {
+    auto connection = kConnections.find(text.substr(at + 1));
+    if (connection == kConnections.end()) return false;
+    fault->connection = connection->second;
+    body = text.substr(0, at);
+  }
+  std::vector<std::string> parts = Split(body, ':');
+  if (parts.size() < 2 || parts.size() > 4) return false;
+  auto action = kActions.find(parts[0]);
+  auto trigger = kTriggers.find(parts[1]);
+  if (action == kActions.end() || trigger == kTriggers.end()) return false;
+  fault->action = action->second;
+  fault->trigger = trigger->second;
+  uint64_t n = 0;
+  if (parts.size() >= 3) {
+    if (!ParseNumber(parts[2], UINT32_MAX, &n)) return false;
+    if (fault->trigger == FaultTrigger::kAtCode) {
+      fault->code = static_cast<uint32_t>(n);
+    } else {
+      fault->count = static_cast<uint32_t>(n);
+    }
+  }
+  if (parts.size() == 4) {
+    if (!ParseNumber(parts[3], UINT32_MAX, &n)) return false;
+    fault->value = static_cast<uint32_t>(n);
+  }
+  return true;
+}
+
+bool ParseMultiview(const std::string& text, RecorderConfig* config) {
+  config->multiviewFlags = 0;
+  if (text == "none" || text.empty()) {
+    config->helloReplyCode = 8100;  // a recorder without split views
+    return true;
+  }
+  for (const std::string& part : Split(text, ',')) {
+    if (part == "4") {
+      config->multiviewFlags |= 1;
+    } else if (part == "9") {
+      config->multiviewFlags |= 2;
+    } else if (part == "16") {
+      config->multiviewFlags |= 4;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+const char* ProgramUsage() {
+  return "usage: tavix-recorder-sim [options]\n"
+         "  --generation tagged|plain|refuse   protocol generation (default tagged)\n"
+         "  --port P                           main port, 0 = any free port (default 0)\n"
+         "  --port-file FILE                   write the main port there once listening\n"
+         "  --bind ADDR                        address to listen on (default 127.0.0.1)\n"
+         "  --user NAME                        accepted user name (default admin)\n"
+         "  --password TEXT                    accepted password (default: $TAVIX_SIM_PASSWORD,\n"
+         "                                     else 1234)\n"
+         "  --cameras N                        number of cameras, 0..32 (default 4)\n"
+         "  --camera-names a,b,...             camera names (also sets the count)\n"
+         "  --multiview 4,9,16|none            split views offered (plain; default all)\n"
+         "  --io-modules N                     I/O modules of 16 inputs and outputs, 0..8\n"
+         "  --refuse login|side-login|password|client   refuse that step (repeatable)\n"
+         "  --fault ACTION:TRIGGER[:N[:VALUE]][@CONNECTION]   inject a fault (repeatable)\n"
+         "      ACTION  disconnect stall oversize-length wrong-continuation short-reply\n"
+         "              bad-media-magic oversize-media\n"
+         "      TRIGGER after-hello after-replies:N at-code:CODE in-stream:N after-pictures:N\n"
+         "      CONNECTION main media event control-first control-second (default main)\n"
+         "  --fps N                            frames per second (default 25)\n"
+         "  --frame-size N                     every frame exactly N bytes\n"
+         "  --control-version V                control channel server version (default 6100)\n"
+         "  --help                             this text\n";
+}
+
+bool ParseProgramOptions(int argc, const char* const* argv, const char* password_from_environment,
+                         ProgramOptions* options, std::string* error) {
+  RecorderConfig& config = options->config;
+  if (password_from_environment != nullptr) config.password = password_from_environment;
+  for (int i = 0; i < argc; ++i) {
+    const std::string option = argv[i];
+    if (option == "--help" || option == "-h") {
+      options->help = true;
+      return true;
+    }
+    if (i + 1 >= argc) {
+      *error =
+          option.rfind("--", 0) == 0 ? "missing value for " + option : "unknown argument " + option;
+      return false;
+    }
+    const std::string value = argv[++i];
+    uint64_t n = 0;
+    auto bad = [&] {
+      *error = "bad value for " + option + ": " + value;
+      return false;
+    };
+    if (option == "--generation") {
+      if (value == "tagged") {
+        config.generation = Generation::kTagged;
+      } else if (value == "plain") {
+        config.generation = Generation::kPlain;
+      } else if (value == "refuse") {
+        config.generation = Generation::kRefuse;
+      } else {
+        return bad();
+      }
+    } else if (option == "--port") {
+      if (!ParseNumber(value, 65535, &n)) return bad();
+      config.port = static_cast<uint16_t>(n);
+    } else if (option == "--port-file") {
+      options->portFile = value;
+    } else if (option == "--bind") {
+      config.bindAddress = value;
+    } else if (option == "--user") {
+      config.user = value;
+    } else if (option == "--password") {
+      config.password = value;
+    } else if (option == "--cameras") {
+      if (!ParseNumber(value, 32, &n)) return bad();
+      config.cameras = DefaultCameras(static_cast<int>(n));
+    } else if (option == "--camera-names") {
+      std::vector<std::string> names = Split(value, ',');
+      if (names.size() > 32) return bad();
+      config.cameras = DefaultCameras(static_cast<int>(names.size()));
+      for (size_t k = 0; k < names.size(); ++k) config.cameras[k].name = names[k];
+    } else if (option == "--multiview") {
+      if (!ParseMultiview(value, &config)) return bad();
+    } else if (option == "--io-modules") {
+      if (!ParseNumber(value, 8, &n)) return bad();
+      config.ioModules = std::vector<IoModuleConfig>(n);
+    } else if (option == "--refuse") {
+      if (value == "login") {
+        config.refuseLogin = true;
+      } else if (value == "side-login") {
+        config.refuseSideLogin = true;
+      } else if (value == "password") {
+        config.refusePassword = true;
+      } else if (value == "client") {
+        config.refuseClientCheck = true;
+      } else {
+        return bad();
+      }
+    } else if (option == "--fault") {
+      Fault fault;
+      if (!ParseFault(value, &fault)) return bad();
+      config.faults.push_back(fault);
+    } else if (option == "--fps") {
+      if (!ParseNumber(value, 1000, &n) || n == 0) return bad();
+      config.framesPerSecond = static_cast<uint32_t>(n);
+    } else if (option == "--frame-size") {
+      if (!ParseNumber(value, 4 * 1024 * 1024, &n)) return bad();
+      config.frameSizeOverride = static_cast<uint32_t>(n);
+    } else if (option == "--control-version") {
+      if (!ParseNumber(value, UINT32_MAX, &n)) return bad();
+      config.controlServerVersion = static_cast<uint32_t>(n);
+    } else {
+      *error = "unknown option " + option;
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace sim
