@@ -28,7 +28,8 @@ bool ConnectTo(LiveSession& session, platform::TcpSocket& socket) {
   if (!ResolveSessionHost(session, &address)) return false;
   // A port beyond 16 bits cannot be reached; the recorder would not answer on its low bits.
   if (session.settings.port == 0 || session.settings.port > 65535) return false;
-  return socket.Connect(address, static_cast<uint16_t>(session.settings.port));
+  return socket.Connect(address, static_cast<uint16_t>(session.settings.port),
+                        [&session] { return session.closing.load() != 0; });
 }
 
 }  // namespace
@@ -39,23 +40,50 @@ bool ResolveSessionHost(LiveSession& session, uint32_t* address_network_order) {
   return platform::ResolveIPv4(session.settings.host, address_network_order);
 }
 
+platform::TcpSocket ConnectionCopy(LiveSession& session, const platform::TcpSocket& slot) {
+  std::lock_guard<std::mutex> guard(session.connectionsLock);
+  return slot;
+}
+
+void CloseConnections(LiveSession& session) {
+  std::lock_guard<std::mutex> guard(session.connectionsLock);
+  session.mainConnection.Close();
+  session.eventConnection.Close();
+  session.mediaConnection.Close();
+}
+
+namespace {
+
+// Puts a connected socket into its slot unless the session is closing.
+bool Adopt(LiveSession& session, platform::TcpSocket& slot, platform::TcpSocket& socket) {
+  std::lock_guard<std::mutex> guard(session.connectionsLock);
+  if (session.closing.load()) {
+    socket.Close();
+    return false;
+  }
+  slot = socket;
+  return true;
+}
+
+}  // namespace
+
 bool OpenMainConnection(LiveSession& session) {
-  if (session.mainConnection.Valid()) return false;
+  if (ConnectionCopy(session, session.mainConnection).Valid()) return false;
   platform::TcpSocket socket = platform::TcpSocket::Create();
   if (!socket) return false;
   if (!ConnectTo(session, socket)) {
     socket.Close();
     return false;
   }
-  session.mainConnection = socket;
-  if (!ReadHello(session.mainConnection, session.hello)) return false;
+  if (!Adopt(session, session.mainConnection, socket)) return false;
+  if (!ReadHello(socket, session.hello)) return false;
   return session.hello.Word(0) == kServerMagic;
 }
 
 bool OpenSideConnection(LiveSession& session, SideConnection which) {
   platform::TcpSocket& slot =
       which == SideConnection::kMedia ? session.mediaConnection : session.eventConnection;
-  if (slot.Valid()) return true;
+  if (ConnectionCopy(session, slot).Valid()) return true;
   platform::TcpSocket socket = platform::TcpSocket::Create();
   if (!socket) return false;
   // A side connection is dropped hard at teardown (linger 0), carries small messages without
@@ -70,9 +98,9 @@ bool OpenSideConnection(LiveSession& session, SideConnection which) {
     socket.Close();
     return false;
   }
-  slot = socket;
+  if (!Adopt(session, slot, socket)) return false;
   ServerHello hello;
-  return ReadHello(slot, hello) && hello.Word(0) == kServerMagic;
+  return ReadHello(socket, hello) && hello.Word(0) == kServerMagic;
 }
 
 }  // namespace live

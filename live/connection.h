@@ -16,6 +16,13 @@ enum class SideConnection { kEvent, kMedia };
 // own hello, which must be the server magic. True at once when it is already open.
 bool OpenSideConnection(LiveSession& session, SideConnection which);
 
+// Copies a connection slot under the session's lock, for a thread to read and write through.
+platform::TcpSocket ConnectionCopy(LiveSession& session, const platform::TcpSocket& slot);
+
+// The teardown's half: closes the three connections (ending every blocked read on them) and
+// keeps any later open from succeeding once `closing` is set.
+void CloseConnections(LiveSession& session);
+
 // Converts the host text, resolves it and takes the port (leading decimal digits, 0 when
 // none) into the settings record. False when the host cannot be resolved.
 bool ResolveSessionHost(LiveSession& session, uint32_t* address_network_order);

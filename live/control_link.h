@@ -19,6 +19,9 @@ class ControlLink {
   virtual int Connect() = 0;
   // True when the recorder accepted the login texts.
   virtual bool Login(const std::string& text1, const std::string& text2) = 0;
+  // Any thread: ends every connect, read and write in progress and every later one, so the
+  // session's teardown never waits on a recorder that stopped answering.
+  virtual void Abort() = 0;
 };
 
 // Creates a control link to `host` on the two ports of the recorder's hello.

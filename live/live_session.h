@@ -19,6 +19,7 @@
 #include "live/wire_formats.h"
 #include "platform/named_mutex.h"
 #include "platform/net/tcp_socket.h"
+#include "platform/worker_thread.h"
 
 namespace live {
 
@@ -66,11 +67,15 @@ struct LiveSession {
   SessionHooks* hooks = nullptr;  // never null while threads run; see EnsureHooks()
   ControlLinkFactory controlLinkFactory;
 
-  // Connections.
+  // Connections. The slots are set by the connect worker and closed by the teardown on
+  // another thread, so both hold connectionsLock; threads read through copies of their own.
   ServerHello hello;
+  std::mutex connectionsLock;
   platform::TcpSocket mainConnection;
   platform::TcpSocket mediaConnection;
   platform::TcpSocket eventConnection;
+  // Set by the connect worker, aborted by the teardown from the user-interface thread.
+  std::mutex controlLinkLock;
   std::unique_ptr<ControlLink> controlLink;
 
   // Tagged login.
@@ -133,6 +138,19 @@ struct LiveSession {
   std::atomic<uint32_t> credentialsReached{0};
   std::atomic<uint32_t> connectState{kConnectPending};
   std::atomic<uint32_t> closing{0};
+  // The plain login's error when the network thread ended before the session ran (0: none).
+  std::atomic<uint32_t> loginError{0};
+  // Set by the network thread once the plain session runs; the presentation shows frames only
+  // then.
+  std::atomic<uint32_t> connectedForPresentation{0};
+
+  // Threads, owned here and joined by the teardown.
+  platform::WorkerThread connectWorker;
+  platform::WorkerThread networkThread;
+  platform::WorkerThread mediaReader;
+  platform::WorkerThread eventReader;
+  std::atomic<uint8_t> mediaReaderStop{0};
+  std::atomic<uint8_t> eventReaderStop{0};
 
   SessionHooks& Hooks();
 };

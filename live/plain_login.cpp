@@ -14,11 +14,17 @@ bool RunControlLogin(LiveSession& session) {
   std::string host = ToAnsi(session.login.host);
   uint16_t first = static_cast<uint16_t>(session.hello.Word(2) & 0xFFFF);
   uint16_t second = static_cast<uint16_t>(session.hello.Word(3) & 0xFFFF);
-  session.controlLink = session.controlLinkFactory(host, first, second);
-  if (!session.controlLink) return false;
-  if (session.controlLink->Connect() < 0) return false;
+  ControlLink* link = nullptr;
+  {
+    std::lock_guard<std::mutex> guard(session.controlLinkLock);
+    if (session.closing.load()) return false;
+    session.controlLink = session.controlLinkFactory(host, first, second);
+    link = session.controlLink.get();
+  }
+  // The link lives until the teardown has joined this thread, so it may be used unlocked.
+  if (!link || link->Connect() < 0) return false;
   std::string password = TransformControlPassword(session.login.password);
-  bool accepted = session.controlLink->Login(password, ToAnsi(session.login.user));
+  bool accepted = link->Login(password, ToAnsi(session.login.user));
   std::fill(password.begin(), password.end(), '\0');
   return accepted;
 }

@@ -32,6 +32,24 @@ class SessionHooks {
   // Network thread: an alarm input triggered; the I/O dialog shows the three texts.
   virtual void IoInputTriggered(const std::string& /*date*/, const std::string& /*time*/,
                                 const std::string& /*message*/) {}
+
+  // Any session thread: posts a window message (WM_USER + n, WM_PAINT, WM_CLOSE) to the live
+  // view; it is handled later on the user-interface thread.
+  virtual void Post(uint32_t /*message*/) {}
+  // Any session thread: the user is to see a message box with the text of `text_id`. The
+  // live view shows it on its own thread; the calling thread does not wait for it.
+  virtual void ShowMessage(uint32_t /*text_id*/) {}
+  // Connect worker: the 66 ms connecting timer (id 1) starts.
+  virtual void StartConnectingTimer() {}
+  // Connect worker, tagged protocol: the main function bar appears.
+  virtual void ShowMainFunctionBar() {}
+  // Connect worker, tagged protocol: camera control is set up for the selected entry.
+  virtual void SetupPtz(int /*entry*/) {}
+  // The camera-control worker: started once logged in (false when it could not start),
+  // asked to stop at teardown, and polled until it reports that it has stopped.
+  virtual bool StartPtzWorker() { return true; }
+  virtual void StopPtzWorker() {}
+  virtual bool PtzWorkerStopped() { return true; }
 };
 
 }  // namespace live

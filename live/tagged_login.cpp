@@ -102,7 +102,7 @@ bool LoginTagged(LiveSession& session, platform::TcpSocket& connection, uint32_t
 
 bool ConnectTagged(LiveSession& session, const std::function<void(bool media)>& start_readers) {
   if (!OpenMainConnection(session)) return false;
-  platform::TcpSocket& main = session.mainConnection;
+  platform::TcpSocket main = ConnectionCopy(session, session.mainConnection);
   TaggedRequest request;
   uint8_t reply[tagged::kNameBlockSize + 16];
 
@@ -131,13 +131,15 @@ bool ConnectTagged(LiveSession& session, const std::function<void(bool media)>& 
   BuildPlainTaggedRequest(request, tagged::kOpenEvent, session.sessionId);
   if (!Exchange(main, request, reply, 24, true)) return false;
   if (!OpenSideConnection(session, SideConnection::kEvent)) return false;
-  if (!LoginTagged(session, session.eventConnection, tagged::kLoginEvent)) return false;
+  platform::TcpSocket event = ConnectionCopy(session, session.eventConnection);
+  if (!LoginTagged(session, event, tagged::kLoginEvent)) return false;
   if (start_readers) start_readers(false);
 
   BuildPlainTaggedRequest(request, tagged::kOpenMedia, session.sessionId);
   if (!Exchange(main, request, reply, 24, true)) return false;
   if (!OpenSideConnection(session, SideConnection::kMedia)) return false;
-  if (!LoginTagged(session, session.mediaConnection, tagged::kLoginMedia)) return false;
+  platform::TcpSocket media = ConnectionCopy(session, session.mediaConnection);
+  if (!LoginTagged(session, media, tagged::kLoginMedia)) return false;
   if (start_readers) start_readers(true);
 
   BuildSelectCamerasRequest(request, session.sessionId, session.firstCameraBit);

@@ -15,6 +15,7 @@ ControlChannel::ControlChannel(const std::string& host, uint16_t first_port, uin
 }
 
 ControlChannel::~ControlChannel() {
+  std::lock_guard<std::mutex> guard(m_socketsLock);
   m_second.Close();
   m_first.Close();
 }
@@ -30,12 +31,24 @@ void ControlChannel::SendMessage(const uint8_t* bytes, size_t n) {
   m_first.Send(bytes, n);
 }
 
+void ControlChannel::Abort() {
+  std::lock_guard<std::mutex> guard(m_socketsLock);
+  m_aborted = true;
+  m_first.Shutdown();
+  m_second.Shutdown();
+}
+
 int ControlChannel::Connect() {
   if (m_connectAttempted || m_address == 0) return -1;
   m_connectAttempted = true;
+  const auto aborted = [this] { return m_aborted.load(); };
 
-  m_first = platform::TcpSocket::Create();
-  if (!m_first || !m_first.Connect(m_address, m_firstPort)) return -1;
+  {
+    std::lock_guard<std::mutex> guard(m_socketsLock);
+    if (m_aborted) return -1;
+    m_first = platform::TcpSocket::Create();
+  }
+  if (!m_first || !m_first.Connect(m_address, m_firstPort, aborted)) return -1;
   uint8_t word[4];
   if (!Receive(word, 4)) return -1;
   m_serverVersion = live::GetU32(word);
@@ -46,9 +59,13 @@ int ControlChannel::Connect() {
   m_channelId = static_cast<int32_t>(live::GetU32(word));
   if (m_channelId < 0) return -1;
 
-  m_second.Close();
-  m_second = platform::TcpSocket::Create();
-  if (!m_second || !m_second.Connect(m_address, m_secondPort)) return -1;
+  {
+    std::lock_guard<std::mutex> guard(m_socketsLock);
+    if (m_aborted) return -1;
+    m_second.Close();
+    m_second = platform::TcpSocket::Create();
+  }
+  if (!m_second || !m_second.Connect(m_address, m_secondPort, aborted)) return -1;
   m_second.Send(word, 4);
   m_secondOpen = true;
 

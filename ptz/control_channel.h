@@ -5,7 +5,9 @@
 // "ClientMutexPtz" lock.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 #include "live/control_link.h"
@@ -29,6 +31,7 @@ class ControlChannel : public live::ControlLink {
   int Connect() override;
   // Message 7. False when the message would be too long (nothing is sent) or refused.
   bool Login(const std::string& text1, const std::string& text2) override;
+  void Abort() override;
 
   // Message 53: a = 0 poll, 0xFF give up, else a camera command code.
   bool Request(uint8_t a, uint8_t b, uint8_t camera, uint8_t* status, uint16_t* value);
@@ -48,6 +51,9 @@ class ControlChannel : public live::ControlLink {
   // Sends a control message and reads the result byte and, when it is 1, status and value.
   bool Exchange(const uint8_t* message, size_t n, uint8_t* status, uint16_t* value);
 
+  // Connect sets the sockets up while Abort may run on another thread.
+  std::mutex m_socketsLock;
+  std::atomic<bool> m_aborted{false};
   platform::TcpSocket m_first;
   platform::TcpSocket m_second;
   uint32_t m_address = 0xFFFFFFFFu;  // network order

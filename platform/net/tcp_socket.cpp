@@ -4,6 +4,7 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -51,17 +52,36 @@ TcpSocket TcpSocket::Adopt(int fd) {
 
 int TcpSocket::Descriptor() const { return m_descriptor ? m_descriptor->fd : -1; }
 
-bool TcpSocket::Connect(uint32_t address_network_order, uint16_t port) {
+bool TcpSocket::Connect(uint32_t address_network_order, uint16_t port,
+                        const std::function<bool()>& cancelled) {
   if (!m_descriptor) return false;
+  const int fd = m_descriptor->fd;
   sockaddr_in to{};
   to.sin_family = AF_INET;
   to.sin_port = htons(port);
   to.sin_addr.s_addr = address_network_order;
-  int rc;
-  do {
-    rc = ::connect(m_descriptor->fd, reinterpret_cast<sockaddr*>(&to), sizeof to);
-  } while (rc != 0 && errno == EINTR);
-  return rc == 0;
+
+  // Connect without blocking, then wait in slices so that a cancel is noticed; the socket is
+  // blocking again afterwards, as every other call expects.
+  const int flags = ::fcntl(fd, F_GETFL, 0);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) return false;
+  int rc = ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to);
+  bool connected = rc == 0;
+  if (!connected && errno == EINPROGRESS) {
+    for (;;) {
+      if (cancelled && cancelled()) break;
+      pollfd p{fd, POLLOUT, 0};
+      rc = ::poll(&p, 1, 50);
+      if (rc < 0 && errno != EINTR) break;
+      if (rc <= 0) continue;
+      int error = 0;
+      socklen_t len = sizeof error;
+      connected = ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &len) == 0 && error == 0;
+      break;
+    }
+  }
+  ::fcntl(fd, F_SETFL, flags);
+  return connected;
 }
 
 long TcpSocket::Receive(void* buffer, size_t size) {

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -29,8 +30,12 @@ class TcpSocket {
   bool Valid() const { return m_descriptor != nullptr; }
   explicit operator bool() const { return Valid(); }
 
-  // Connects to an IPv4 address (network byte order) and port (host byte order).
-  bool Connect(uint32_t address_network_order, uint16_t port);
+  // Connects to an IPv4 address (network byte order) and port (host byte order). While the
+  // connection is being set up, `cancelled` (when given) is asked every few tens of
+  // milliseconds; when it says true the attempt is abandoned, so closing a session never
+  // waits for an unreachable recorder's connect timeout.
+  bool Connect(uint32_t address_network_order, uint16_t port,
+               const std::function<bool()>& cancelled = {});
 
   // One read: bytes read, 0 when the peer has closed, -1 on an error or an invalid socket.
   long Receive(void* buffer, size_t size);

@@ -86,7 +86,9 @@ TEST(TaggedSession, FullLoginOnThreeConnections) {
     if (m.connection == Connection::kMain && (m.code == 7 || m.code == 226 || m.code == 32)) {
       EXPECT_EQ(m.argument, s.sessionId);
     }
-    if (m.code == 32) EXPECT_EQ(m.payload, (std::vector<uint8_t>{2, 0, 0, 0}));
+    if (m.code == 32) {
+      EXPECT_EQ(m.payload, (std::vector<uint8_t>{2, 0, 0, 0}));
+    }
   }
 
   EXPECT_EQ(s.cameraList, (std::vector<std::string>{"Camera 2", "Yard", "Camera 4"}));

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <atomic>
 #include <thread>
 
@@ -88,6 +90,50 @@ TEST(Socket, ResolvesDottedAddressesAndRejectsEmptyHost) {
   ASSERT_TRUE(platform::ResolveIPv4("localhost", &address));
   EXPECT_EQ(address, inet_addr("127.0.0.1"));
   EXPECT_FALSE(platform::ResolveIPv4("", &address));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Socket, ConnectToAClosedPortFailsAndACancelEndsAPendingConnect) {
+  // A port nothing listens on: refused at once.
+  uint16_t port;
+  {
+    platform::TcpListener probe = platform::TcpListener::Listen("127.0.0.1", 0);
+    port = probe.Port();
+  }
+  uint32_t loopback = 0;
+  platform::ResolveIPv4("127.0.0.1", &loopback);
+  platform::TcpSocket refused = platform::TcpSocket::Create();
+  EXPECT_FALSE(refused.Connect(loopback, port));
+
+  // A listener whose queue is full drops further connection requests, so a connect to it
+  // stays pending: the cancel ends the attempt long before the system's connect timeout.
+  int full = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in at{};
+  at.sin_family = AF_INET;
+  at.sin_addr.s_addr = loopback;
+  ASSERT_EQ(::bind(full, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+  ASSERT_EQ(::listen(full, 0), 0);
+  socklen_t len = sizeof at;
+  ::getsockname(full, reinterpret_cast<sockaddr*>(&at), &len);
+  std::vector<platform::TcpSocket> queued;
+  bool pendingSeen = false;
+  for (int i = 0; i < 8 && !pendingSeen; ++i) {
+    platform::TcpSocket attempt = platform::TcpSocket::Create();
+    const uint32_t start = platform::TickCount();
+    const bool ok = attempt.Connect(loopback, ntohs(at.sin_port), [&] { return platform::TicksSince(start) > 300; });
+    if (ok) {
+      queued.push_back(attempt);
+      continue;
+    }
+    pendingSeen = true;
+    EXPECT_GE(platform::TicksSince(start), 300u);
+    EXPECT_LT(platform::TicksSince(start), 2000u);
+  }
+  EXPECT_TRUE(pendingSeen);
+  ::close(full);
 }
 
 }  // namespace
