@@ -1,0 +1,119 @@
+// Picture placement and split-view cell geometry.
+#include "liveview/presentation/geometry.h"
+
+#include <cstddef>
+
+namespace liveview {
+
+namespace {
+
+constexpr int kOrder2[4] = {2, 0, 3, 1};
+constexpr int kOrder3[9] = {6, 3, 0, 7, 4, 1, 8, 5, 2};
+constexpr int kOrder4[16] = {12, 8, 4, 0, 13, 9, 5, 1, 14, 10, 6, 2, 15, 11, 7, 3};
+
+template <std::size_t N>
+void Grid(std::array<Rect, N>& cells, int n, int x, int y, int w, int h, bool client) {
+  for (int r = 0; r < n; ++r) {
+    for (int c = 0; c < n; ++c) {
+      Rect& cell = cells[r * n + c];
+      if (client) {
+        const int cw = w / n, chh = h / n;
+        cell = {x + c * cw, y + r * chh, x + (c + 1) * cw, y + (r + 1) * chh};
+      } else {
+        cell = {c * w / n, r * h / n, (c + 1) * w / n, (r + 1) * h / n};
+      }
+    }
+  }
+}
+
+}  // namespace
+
+Placement DestinationRect(int bmW, int bmH, int cw, int ch, int bh, bool rotated, bool full_screen) {
+  if (full_screen) return {0, 0, cw, ch};
+  const int aw = cw - 20;
+  const int ah = ch - bh - 20;
+  if (bmW <= 0 || bmH <= 0 || aw <= 0 || ah <= 0) return {0, 0, 0, 0};
+  Placement p;
+  if (!rotated && bmW == 352) {
+    p.w = aw;
+    p.h = aw * bmH / bmW;
+    p.x = 10;
+    p.y = (ch - p.h) / 2;
+  } else if (!rotated && bmW == 176) {
+    p.w = bmW;
+    p.h = bmH;
+    p.x = (cw - bmW) / 2;
+    p.y = (ch - bh - bmH) / 2;
+  } else {
+    // 320-wide pictures and every rotated one are fitted into the area. Other sizes do not
+    // come from these recorders; fitting them too keeps them whole on the screen.
+    const float byWidth = static_cast<float>(bmW) / static_cast<float>(aw);
+    const float byHeight = static_cast<float>(bmH) / static_cast<float>(ah);
+    if (byWidth > byHeight) {
+      p.x = 10;
+      p.w = aw;
+      p.h = static_cast<int>(static_cast<float>(aw) / static_cast<float>(bmW) * static_cast<float>(bmH));
+      p.y = (ch - bh - p.h) / 2;
+    } else {
+      p.y = 10;
+      p.h = ah;
+      p.w = static_cast<int>(static_cast<float>(ah) / static_cast<float>(bmH) * static_cast<float>(bmW));
+      p.x = (cw - p.w) / 2;
+    }
+  }
+  return p;
+}
+
+CellRects ClientCellRects(const Placement& p) {
+  CellRects cells;
+  Grid(cells.grid4, 4, p.x, p.y, p.w, p.h, true);
+  Grid(cells.grid3, 3, p.x, p.y, p.w, p.h, true);
+  Grid(cells.grid2, 2, p.x, p.y, p.w, p.h, true);
+  return cells;
+}
+
+CellRects BitmapCellRects(int w, int h) {
+  CellRects cells;
+  Grid(cells.grid4, 4, 0, 0, w, h, false);
+  Grid(cells.grid3, 3, 0, 0, w, h, false);
+  Grid(cells.grid2, 2, 0, 0, w, h, false);
+  return cells;
+}
+
+int RotatedChannelAt(int cells, int position) {
+  if (position < 0 || position >= cells) return position;
+  switch (cells) {
+    case 4: return kOrder2[position];
+    case 9: return kOrder3[position];
+    case 16: return kOrder4[position];
+    default: return position;
+  }
+}
+
+int SplitViewCells(int selection, int camera_count) {
+  if (selection == camera_count) return 4;
+  if (selection == camera_count + 1) return 9;
+  if (selection == camera_count + 2) return 16;
+  return 0;
+}
+
+int HighlightPosition(int selection, int camera_count, int sub_picture, bool rotated) {
+  if (selection < camera_count) return -1;
+  const int cells = SplitViewCells(selection, camera_count);
+  if (cells == 0) return -1;
+  int s = sub_picture;
+  if (s >= cells) s = 0;
+  if (s < 0) s = cells - 1;
+  if (!rotated) return s;
+  for (int p = 0; p < cells; ++p) {
+    if (RotatedChannelAt(cells, p) == s) return p;
+  }
+  return s;
+}
+
+std::array<Rect, 4> FrameStrips(const Rect& c) {
+  return {Rect{c.left, c.top, c.right, c.top + 2}, Rect{c.left, c.bottom - 2, c.right, c.bottom},
+          Rect{c.left, c.top, c.left + 2, c.bottom}, Rect{c.right - 2, c.top, c.right, c.bottom}};
+}
+
+}  // namespace liveview

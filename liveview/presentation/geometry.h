@@ -1,0 +1,55 @@
+// Where the picture, its split-view cells and the highlight frame go on the screen.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace liveview {
+
+struct Rect {
+  int left = 0, top = 0, right = 0, bottom = 0;
+  int Width() const { return right - left; }
+  int Height() const { return bottom - top; }
+  bool Contains(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
+  bool operator==(const Rect&) const = default;
+};
+
+// x, y, width, height of the stretched picture in the window's client area.
+struct Placement {
+  int x = 0, y = 0, w = 0, h = 0;
+  bool operator==(const Placement&) const = default;
+};
+
+// The picture's place in a client area of cw x ch whose bottom bh pixels belong to the camera
+// box row. Full screen fills the client area.
+Placement DestinationRect(int bmW, int bmH, int cw, int ch, int bh, bool rotated, bool full_screen);
+
+// The cells of the split views, row-major: 16 of the 4x4, 9 of the 3x3, 4 of the 2x2.
+struct CellRects {
+  std::array<Rect, 16> grid4;
+  std::array<Rect, 9> grid3;
+  std::array<Rect, 4> grid2;
+};
+
+// Cells over a picture placed at (x, y) with size w x h (client coordinates).
+CellRects ClientCellRects(const Placement& p);
+// Cells over a picture of w x h (bitmap coordinates as shown, top row first).
+CellRects BitmapCellRects(int w, int h);
+
+// The channel shown at row-major position p of a split view of `cells` cells (4, 9 or 16)
+// when the picture is turned by 90 degrees; without rotation position p shows channel p.
+int RotatedChannelAt(int cells, int position);
+
+// The split view a camera box selection shows: 4, 9 or 16 cells, or 0 for a single camera.
+// `camera_count` entries of cameras come first, then "4 Channel", "9 Channel", "16 Channel".
+int SplitViewCells(int selection, int camera_count);
+
+// The highlighted cell's position for selected sub-picture s, or -1 when no highlight is drawn
+// (a single camera is shown).
+int HighlightPosition(int selection, int camera_count, int sub_picture, bool rotated);
+
+// The four strips of the two-pixel frame drawn inside `cell`.
+std::array<Rect, 4> FrameStrips(const Rect& cell);
+
+}  // namespace liveview
