@@ -78,7 +78,9 @@ struct LiveSession {
   std::mutex controlLinkLock;
   std::unique_ptr<ControlLink> controlLink;
 
-  // Tagged login.
+  // Tagged login. After it, the user interface and camera control share the main connection
+  // for short exchanges, one at a time under taggedRequestLock.
+  std::mutex taggedRequestLock;
   uint8_t sessionKey[16] = {};
   uint32_t sessionId = 0;
   uint32_t cameraMask = 0;

@@ -1,0 +1,85 @@
+// Camera box filling and the view codes of the plain protocol.
+#include "liveview/session/camera_box.h"
+
+#include <cstring>
+
+#include "live/byte_order.h"
+#include "live/wire_formats.h"
+
+namespace liveview {
+
+namespace {
+
+bool Present(const uint8_t* table, int slot) {
+  return live::GetU32(table + live::plain::kCameraPresenceOffset + 4 * slot) == 1;
+}
+
+std::string NameAt(const uint8_t* table, int slot) {
+  const char* name = reinterpret_cast<const char*>(table + slot * live::plain::kCameraNameSize);
+  return std::string(name, strnlen(name, live::plain::kCameraNameSize));
+}
+
+}  // namespace
+
+void FillPlainCameraBox(CameraBox& box, const uint8_t* table, uint32_t flags) {
+  box.entries.clear();
+  box.selection = -1;
+  for (int slot = 0; slot < 32; ++slot) {
+    if (!Present(table, slot)) continue;
+    box.entries.push_back(NameAt(table, slot));
+    if (box.selection < 0) box.selection = 0;
+  }
+  box.cameraCount = static_cast<int>(box.entries.size());
+  if (flags & 1) box.entries.push_back("4 Channel");
+  if (flags & 2) box.entries.push_back("9 Channel");
+  if (flags & 4) box.entries.push_back("16 Channel");
+  if ((flags & 7) && !box.entries.empty()) box.selection = static_cast<int>(box.entries.size()) - 1;
+}
+
+void FillTaggedCameraBox(CameraBox& box, const std::vector<std::string>& cameras, int selected) {
+  box.entries = cameras;
+  box.cameraCount = static_cast<int>(cameras.size());
+  box.selection = selected >= 0 && selected < box.cameraCount ? selected : -1;
+}
+
+int CameraSlotOfPresent(const uint8_t* table, int s) {
+  if (s < 0) return 32;
+  int seen = 0;
+  for (int slot = 0; slot < 32; ++slot) {
+    if (!Present(table, slot)) continue;
+    if (seen++ == s) return slot;
+  }
+  return 32;
+}
+
+uint32_t ConnectViewCode(const CameraBox& box, const uint8_t* table, uint32_t flags,
+                         int* requested_view) {
+  const int n = box.cameraCount < 0 ? 0 : box.cameraCount;
+  if (flags & 4) {
+    *requested_view = n + 2;
+    return 18;
+  }
+  if (flags & 2) {
+    *requested_view = n + 1;
+    return 17;
+  }
+  if (flags & 1) {
+    *requested_view = n;
+    return 16;
+  }
+  *requested_view = box.selection;
+  return static_cast<uint32_t>(CameraSlotOfPresent(table, box.selection));
+}
+
+uint32_t SelectionViewCode(const CameraBox& box, const uint8_t* table, int s) {
+  const int slot = CameraSlotOfPresent(table, s);
+  // Slots run 0-15 on these recorders; 32 means the entry is not a camera.
+  if (slot <= 16) return static_cast<uint32_t>(slot);
+  const int n = box.cameraCount;
+  if (s == n) return 16;
+  if (s == n + 1) return 17;
+  if (s == n + 2) return 18;
+  return static_cast<uint32_t>(s);
+}
+
+}  // namespace liveview

@@ -1,0 +1,76 @@
+// The live view's window-free session logic.
+#include "liveview/session/live_view_logic.h"
+
+#include "live/tagged_control.h"
+#include "liveview/session/view_commands.h"
+#include "resources/string_ids.h"
+
+namespace liveview {
+
+bool LiveViewLogic::IsPlain() const { return m_session.hello.Word(0) == live::kPlainHello; }
+
+void LiveViewLogic::PublishSelection() {
+  // The network thread masks the frames' channel bits by the view on screen.
+  m_session.cameraCount = m_box.cameraCount;
+  m_session.selectedEntry = m_box.selection;
+  m_cameraName = m_box.SelectedText();
+}
+
+LiveViewLogic::Connected LiveViewLogic::OnPlainConnected() {
+  if (m_session.loginPending.load()) return Connected::kIgnored;
+  if (!m_session.credentialsReached.load()) {
+    m_failureText = res::kTextConnectedFailed;
+    return Connected::kFailed;
+  }
+  // A login that ended after the credentials were sent is not a session: the refused password
+  // gets its own text, anything else is a failed connect.
+  if (const uint32_t error = m_session.loginError.load()) {
+    m_failureText = (error == res::kErrSendPassword || error == res::kErrNameOrPassword)
+                        ? error
+                        : error == res::kErrServerRejectClientType ? res::kTextServerRejectClient
+                                                                   : res::kTextConnectedFailed;
+    return Connected::kFailed;
+  }
+  FillCameraBox();
+  if (m_box.HasSelection()) {
+    const uint32_t view = ConnectViewCode(m_box, m_session.cameraTable.data(), m_session.multiViewFlags,
+                                          &m_requestedView);
+    QueueSelectView(m_session, view);
+  }
+  QueuePictureSize(m_session, PictureSize::k176x144);
+  QueueQuality(m_session, Quality::kMid);
+  return Connected::kConnected;
+}
+
+void LiveViewLogic::OnTaggedConnected() {
+  FillTaggedCameraBox(m_box, m_session.cameraList, m_session.selectedEntry.load());
+  m_currentListEntry = m_box.selection;
+  PublishSelection();
+}
+
+void LiveViewLogic::FillCameraBox() {
+  if (m_box.HasSelection() || !IsPlain()) return;
+  QueueCameraList(m_session);
+  FillPlainCameraBox(m_box, m_session.cameraTable.data(), m_session.multiViewFlags);
+  PublishSelection();
+}
+
+void LiveViewLogic::ApplyCameraSelection() {
+  QueueCameraList(m_session);
+  const int s = m_box.selection;
+  if (s >= 0) {
+    if (IsPlain()) {
+      m_requestedView = s;
+      QueueSelectView(m_session, SelectionViewCode(m_box, m_session.cameraTable.data(), s));
+    } else {
+      // The entry's own camera: entries count the cameras present, which need not start at
+      // camera 1.
+      live::SelectTaggedCameras(m_session, live::TaggedCameraBitOfEntry(m_session.cameraMask, s));
+      m_currentListEntry = s;
+      m_session.Hooks().SetupPtz(s);
+    }
+  }
+  PublishSelection();
+}
+
+}  // namespace liveview
