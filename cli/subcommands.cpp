@@ -1,6 +1,7 @@
 // The table of tavixctl's subcommands.
 #include "cli/subcommands.h"
 
+#include "cli/live_info.h"
 #include "cli/ptz_check.h"
 
 namespace cli {
@@ -8,6 +9,7 @@ namespace cli {
 namespace {
 
 constexpr Subcommand kSubcommands[] = {
+    {"info", "connect and log in like the live view, then print the recorder's facts", RunInfo},
     {"ptz-check", "load a dome definition as the live view would and print its commands",
      RunPtzCheck},
 };

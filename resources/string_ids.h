@@ -48,6 +48,8 @@ enum SessionText : uint32_t {
   kTextVideoLost = 61008,
   kTextSetupResolution = 61009,
   kTextConnecting = 61010,
+  kTextTimedOut = 61011,
+  kTextSnapshotSaveFailed = 61012,
 };
 
 }  // namespace res

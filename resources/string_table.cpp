@@ -26,6 +26,8 @@ constexpr Entry kTable[] = {
     {kTextVideoLost, "Video Lost"},
     {kTextSetupResolution, "Error!! Please Setup Resolution"},
     {kTextConnecting, "Connecting"},
+    {kTextTimedOut, "Timed Out"},
+    {kTextSnapshotSaveFailed, "Snapshot Save Failed"},
     {kErrCreateSocket, "Create Socket Error"},
     {kErrConnectServer, "Connect Server Error"},
     {kErrSendLogin, "Send Login Error"},

@@ -1,0 +1,105 @@
+// Parsing the common options.
+#include "cli/common_options.h"
+
+#include <cstdlib>
+#include <iostream>
+
+namespace cli {
+
+namespace {
+
+bool ParseNumber(const std::string& text, uint64_t limit, uint64_t* value) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  const unsigned long long v = std::strtoull(text.c_str(), &end, 0);
+  if (errno != 0 || *end != '\0' || v > limit) return false;
+  *value = v;
+  return true;
+}
+
+}  // namespace
+
+bool ParseCommonOptions(std::span<char* const> arguments, CommonOptions* o,
+                        std::vector<std::string>* rest, std::string* error) {
+  bool passwordFromStdin = false;
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const std::string name = arguments[i];
+    auto value = [&](std::string* out) {
+      if (i + 1 >= arguments.size()) {
+        *error = name + " needs a value";
+        return false;
+      }
+      *out = arguments[++i];
+      return true;
+    };
+    std::string text;
+    uint64_t number = 0;
+    if (name == "--host") {
+      if (!value(&o->host)) return false;
+    } else if (name == "--port") {
+      if (!value(&o->port)) return false;
+      if (!ParseNumber(o->port, 65535, &number) || number == 0) {
+        *error = "--port must be a port number";
+        return false;
+      }
+    } else if (name == "--user") {
+      if (!value(&o->user)) return false;
+    } else if (name == "--password-stdin") {
+      passwordFromStdin = true;
+    } else if (name == "--timeout") {
+      if (!value(&text) || !ParseNumber(text, 86400, &number) || number == 0) {
+        *error = "--timeout must be a number of seconds";
+        return false;
+      }
+      o->timeoutSeconds = static_cast<uint32_t>(number);
+    } else if (name == "--json") {
+      o->json = true;
+    } else if (name == "--scramble-key") {
+      if (!value(&text) || !ParseNumber(text, 0xFF, &number)) {
+        *error = "--scramble-key must be a byte such as 0x5A";
+        return false;
+      }
+      o->scrambleKey = static_cast<uint8_t>(number);
+    } else if (name == "--mask-tag") {
+      if (!value(&text) || !ParseNumber(text, 0xFFFFFFFFu, &number)) {
+        *error = "--mask-tag must be a 32-bit value such as 0x12345678";
+        return false;
+      }
+      o->maskTag = static_cast<uint32_t>(number);
+    } else {
+      rest->push_back(name);
+    }
+  }
+  if (o->host.empty() || o->port.empty()) {
+    *error = "--host and --port are required";
+    return false;
+  }
+  if (passwordFromStdin) {
+    std::getline(std::cin, o->password);
+    if (!o->password.empty() && o->password.back() == '\r') o->password.pop_back();
+  } else if (const char* env = std::getenv("TAVIX_PASSWORD")) {
+    o->password = env;
+  }
+  // The Connect dialog's rule: no user name means the guest account without a password.
+  if (o->user.empty()) {
+    o->user = "Guest";
+    o->password.clear();
+  }
+  return true;
+}
+
+const char* CommonOptionsHelp() {
+  return "  --host H            recorder host, name or dotted IPv4 address (required)\n"
+         "  --port P            recorder port (required)\n"
+         "  --user U            user name; absent or empty: \"Guest\" with an empty password\n"
+         "  --password-stdin    read the password from the first line of standard input\n"
+         "                      (otherwise from the environment variable TAVIX_PASSWORD)\n"
+         "  --timeout S         seconds to wait for the connect, the login and the first\n"
+         "                      picture (default 20); past it the exit code is 7\n"
+         "  --json              one JSON object on standard output\n"
+         "  --scramble-key 0xNN the recorder's payload scramble key (default 0x00)\n"
+         "  --mask-tag 0xNNNNNNNN  the recorder's mask block tag mask (default 0x00000000)\n";
+}
+
+}  // namespace cli

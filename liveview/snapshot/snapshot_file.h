@@ -1,0 +1,36 @@
+// Snapshot files: a folder under the device root, named by the UTC time to the millisecond.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "liveview/snapshot/utc_time.h"
+
+namespace liveview {
+
+// The folder the Connect dialog proposes, and the one playback always uses.
+inline constexpr std::string_view kDefaultSnapshotPath = "SnapShot";
+
+// The device folder of a snapshot path: "\" and the path, always from the device root;
+// "SnapShot" when the path is empty.
+std::string SnapshotFolder(std::string_view snapshot_path);
+
+// The device file name for a picture taken at `time`: the folder, "\", then year, month, day,
+// hour, minute, second and milliseconds, e.g. "\SnapShot\20070131235959042.jpg".
+std::string SnapshotFileName(std::string_view folder, const UtcTime& time);
+
+struct SnapshotResult {
+  bool saved = false;     // the whole file was written
+  std::string file_name;  // the device file name it was written (or meant to be written) to
+};
+
+// Writes one snapshot: reads the time from `clock`, creates the folder of `snapshot_path` and
+// any missing folder above it, and writes the JPEG bytes as a new file of that name, replacing
+// one of the same name. Without bytes (the picture could not be encoded) nothing is written
+// and the result says so. Runs on the thread that decoded the picture.
+SnapshotResult WriteSnapshot(std::string_view snapshot_path, const uint8_t* bytes, size_t length,
+                             const UtcClock& clock);
+
+}  // namespace liveview

@@ -1,0 +1,33 @@
+// Huffman coding of one quantised 8 x 8 block into the scan.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "media/jpeg/bit_writer.h"
+#include "media/jpeg/jpeg_encoder.h"
+
+namespace media::jpeg {
+
+// The largest AC magnitude the baseline tables can code (ten bits). The transform's rounding
+// could in theory push a coefficient of an extreme 8-bit pattern just past it; such a value
+// is held at the limit so that the file stays decodable.
+inline constexpr int kMaxAcMagnitude = 1023;
+
+// Room for the longest block: the DC and 63 ten-bit coefficients of at most 26 bits each,
+// every byte stuffed, and the eight bytes a flush stores at once.
+inline constexpr size_t kBlockRoom = 512;
+
+// Codes the DC difference from *last_dc (then updated) and the AC coefficients in zigzag
+// order, with runs of zeros, ZRL for each whole sixteen and EOB when the block ends in zeros.
+// `coefficients` is in natural order.
+void EncodeBlock(BitWriter& out, const int16_t* coefficients, int* last_dc,
+                 const JpegHuffmanTable& dc, const JpegHuffmanTable& ac);
+
+#if defined(__x86_64__)
+// The same with AVX2 (and BMI1 and BMI2, which processors with AVX2 have); identical bits.
+void EncodeBlockAvx2(BitWriter& out, const int16_t* coefficients, int* last_dc,
+                     const JpegHuffmanTable& dc, const JpegHuffmanTable& ac);
+#endif
+
+}  // namespace media::jpeg

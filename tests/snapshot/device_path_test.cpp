@@ -1,0 +1,121 @@
+// Device paths mapped onto the device root, the root's sources, and whole-file writes.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/files/device_path.h"
+#include "platform/files/file_io.h"
+#include "temp_root.h"
+
+namespace {
+
+// Sets or clears an environment variable for one test and puts the old value back.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : m_name(name) {
+    if (const char* old = std::getenv(name)) {
+      m_old = old;
+      m_had = true;
+    }
+    if (value) {
+      setenv(name, value, 1);
+    } else {
+      unsetenv(name);
+    }
+  }
+  ~ScopedEnv() {
+    if (m_had) {
+      setenv(m_name, m_old.c_str(), 1);
+    } else {
+      unsetenv(m_name);
+    }
+  }
+
+ private:
+  const char* m_name;
+  std::string m_old;
+  bool m_had = false;
+};
+
+TEST(DeviceRoot, SetterWinsThenEnvironmentThenHome) {
+  ScopedEnv home("HOME", "/home/someone");
+  {
+    ScopedEnv root("TAVIX_DEVICE_ROOT", nullptr);
+    EXPECT_EQ(platform::DeviceRoot(), "/home/someone");
+  }
+  {
+    ScopedEnv root("TAVIX_DEVICE_ROOT", "");
+    EXPECT_EQ(platform::DeviceRoot(), "/home/someone");
+  }
+  ScopedEnv root("TAVIX_DEVICE_ROOT", "/srv/device");
+  EXPECT_EQ(platform::DeviceRoot(), "/srv/device");
+  platform::SetDeviceRoot("/media/card");
+  EXPECT_EQ(platform::DeviceRoot(), "/media/card");
+  platform::SetDeviceRoot({});
+  EXPECT_EQ(platform::DeviceRoot(), "/srv/device");
+}
+
+TEST(HostPath, BackslashesBecomeFoldersUnderTheRoot) {
+  struct Case {
+    const char* root;
+    std::string device;
+    const char* host;
+  };
+  const Case cases[] = {
+      {"/dev-root", "\\SnapShot\\20070131235959042.jpg",
+       "/dev-root/SnapShot/20070131235959042.jpg"},
+      {"/dev-root", "\\My Pictures\\Cam 1", "/dev-root/My Pictures/Cam 1"},
+      {"/dev-root/", "\\SnapShot", "/dev-root/SnapShot"},
+      {"/", "\\SnapShot\\a.jpg", "/SnapShot/a.jpg"},
+      {"/dev-root", "\\\\SnapShot\\\\\\a.jpg", "/dev-root/SnapShot/a.jpg"},  // doubled separators
+      {"/dev-root", "SnapShot/a.jpg", "/dev-root/SnapShot/a.jpg"},           // slashes, relative
+      {"/dev-root", "\\a\\.\\b\\..\\c", "/dev-root/a/c"},
+      {"/dev-root", "\\..\\..\\etc\\passwd", "/dev-root/etc/passwd"},  // nothing above the root
+      {"/dev-root", "\\", "/dev-root"},
+      {"/dev-root", "", "/dev-root"},
+      {"/dev-root", std::string("\\Snap\0Shot", 10), ""},
+  };
+  for (const Case& c : cases) {
+    platform::SetDeviceRoot(c.root);
+    EXPECT_EQ(platform::HostPath(c.device), c.host) << c.device;
+  }
+  platform::SetDeviceRoot({});
+}
+
+TEST(FileIo, CreateFoldersMakesEveryMissingLevel) {
+  snapshottest::TempDeviceRoot root;
+  ASSERT_FALSE(root.path().empty());
+  EXPECT_TRUE(platform::CreateFolders(root.path() + "/a/b/c"));
+  EXPECT_EQ(snapshottest::ListFolder(root.path() + "/a/b"), std::vector<std::string>{"c"});
+  EXPECT_TRUE(platform::CreateFolders(root.path() + "/a/b/c"));  // exists already
+  EXPECT_TRUE(platform::CreateFolders(root.path() + "/a/"));
+  // A file where a folder should be.
+  ASSERT_TRUE(platform::WriteWholeFile(root.path() + "/file", "x", 1));
+  EXPECT_FALSE(platform::CreateFolders(root.path() + "/file"));
+  EXPECT_FALSE(platform::CreateFolders(root.path() + "/file/below"));
+  EXPECT_FALSE(platform::CreateFolders(""));
+}
+
+TEST(FileIo, WriteWholeFileReplacesAndLeavesNothingBehindOnFailure) {
+  snapshottest::TempDeviceRoot root;
+  const std::string path = root.path() + "/picture.jpg";
+  ASSERT_TRUE(platform::WriteWholeFile(path, "first content", 13));
+  ASSERT_TRUE(platform::WriteWholeFile(path, "second", 6));
+  EXPECT_EQ(snapshottest::ReadFile(path), "second");
+  EXPECT_TRUE(platform::WriteWholeFile(root.path() + "/empty", nullptr, 0));
+  EXPECT_EQ(snapshottest::ListFolder(root.path()),
+            (std::vector<std::string>{"empty", "picture.jpg"}));
+
+  // A folder of that name cannot be replaced; no partial file stays.
+  ASSERT_EQ(mkdir((root.path() + "/taken").c_str(), 0777), 0);
+  EXPECT_FALSE(platform::WriteWholeFile(root.path() + "/taken", "abc", 3));
+  EXPECT_FALSE(platform::WriteWholeFile(root.path() + "/missing/x.jpg", "abc", 3));
+  EXPECT_FALSE(platform::WriteWholeFile(root.path() + "/null", nullptr, 3));
+  EXPECT_EQ(snapshottest::ListFolder(root.path()),
+            (std::vector<std::string>{"empty", "picture.jpg", "taken"}));
+  EXPECT_TRUE(snapshottest::ListFolder(root.path() + "/taken").empty());
+}
+
+}  // namespace

@@ -1,0 +1,215 @@
+// Snapshot files: names from the UTC time, the folder rule, replacement, and the outcomes the
+// notice reports.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "liveview/snapshot/snapshot_file.h"
+#include "liveview/snapshot/snapshot_picture.h"
+#include "liveview/snapshot/snapshot_state.h"
+#include "media/jpeg/jpeg_encoder.h"
+#include "platform/files/file_io.h"
+#include "temp_root.h"
+
+namespace {
+
+using liveview::SnapshotState;
+using liveview::UtcTime;
+
+liveview::UtcClock FixedClock(UtcTime time) {
+  return [time] { return time; };
+}
+
+const UtcTime kLastMsOfJanuary = {2007, 1, 31, 23, 59, 59, 42};
+
+TEST(SnapshotName, FieldsArePaddedYearMonthDayHourMinuteSecondMilliseconds) {
+  struct Case {
+    const char* folder;
+    UtcTime time;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"\\SnapShot", kLastMsOfJanuary, "\\SnapShot\\20070131235959042.jpg"},
+      {"\\SnapShot", {2024, 3, 5, 4, 3, 2, 7}, "\\SnapShot\\20240305040302007.jpg"},
+      {"\\Pics\\Cam1", {999, 12, 1, 0, 0, 0, 999}, "\\Pics\\Cam1\\09991201000000999.jpg"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(liveview::SnapshotFileName(c.folder, c.time), c.name);
+}
+
+TEST(SnapshotName, FolderIsTakenFromTheDeviceRootAndDefaultsToSnapShot) {
+  EXPECT_EQ(liveview::SnapshotFolder(""), "\\SnapShot");
+  EXPECT_EQ(liveview::SnapshotFolder("SnapShot"), "\\SnapShot");
+  EXPECT_EQ(liveview::SnapshotFolder("My Pictures\\Cam 1"), "\\My Pictures\\Cam 1");
+}
+
+// The clock is UTC whatever the local zone says.
+TEST(SnapshotName, SystemClockIsUtc) {
+  const char* old = std::getenv("TZ");
+  std::string saved = old ? old : "";
+  setenv("TZ", "XYZ-14", 1);  // fourteen hours east of Greenwich
+  tzset();
+  UtcTime now = liveview::SystemUtcNow();
+  std::time_t reference = std::time(nullptr);
+  if (old) {
+    setenv("TZ", saved.c_str(), 1);
+  } else {
+    unsetenv("TZ");
+  }
+  tzset();
+  std::tm parts = {};
+  parts.tm_year = now.year - 1900;
+  parts.tm_mon = now.month - 1;
+  parts.tm_mday = now.day;
+  parts.tm_hour = now.hour;
+  parts.tm_min = now.minute;
+  parts.tm_sec = now.second;
+  std::time_t seconds = timegm(&parts);
+  EXPECT_LE(std::llabs(static_cast<long long>(seconds - reference)), 2);
+  EXPECT_GE(now.millisecond, 0);
+  EXPECT_LE(now.millisecond, 999);
+}
+
+class SnapshotFileTest : public ::testing::Test {
+ protected:
+  std::string Host(const std::string& relative) const { return m_root.path() + "/" + relative; }
+  snapshottest::TempDeviceRoot m_root;
+};
+
+TEST_F(SnapshotFileTest, WritesTheBytesUnderTheSnapshotFolder) {
+  const std::string bytes = "\xFF\xD8 picture \xFF\xD9";
+  struct Case {
+    const char* snapshot_path;
+    const char* device_name;
+    const char* host_file;
+  };
+  const Case cases[] = {
+      {"", "\\SnapShot\\20070131235959042.jpg", "SnapShot/20070131235959042.jpg"},
+      {"SnapShot", "\\SnapShot\\20070131235959042.jpg", "SnapShot/20070131235959042.jpg"},
+      {"Pics", "\\Pics\\20070131235959042.jpg", "Pics/20070131235959042.jpg"},
+  };
+  for (const Case& c : cases) {
+    liveview::SnapshotResult result =
+        liveview::WriteSnapshot(c.snapshot_path, reinterpret_cast<const uint8_t*>(bytes.data()),
+                                bytes.size(), FixedClock(kLastMsOfJanuary));
+    EXPECT_TRUE(result.saved) << c.snapshot_path;
+    EXPECT_EQ(result.file_name, c.device_name);
+    EXPECT_EQ(snapshottest::ReadFile(Host(c.host_file)), bytes) << c.host_file;
+  }
+}
+
+// Two snapshots in one millisecond give one file, holding the second picture.
+TEST_F(SnapshotFileTest, SnapshotOfTheSameMillisecondReplacesTheFile) {
+  const uint8_t first[] = {1, 2, 3, 4, 5, 6};
+  const uint8_t second[] = {9, 8, 7};
+  auto clock = FixedClock(kLastMsOfJanuary);
+  ASSERT_TRUE(liveview::WriteSnapshot("SnapShot", first, sizeof first, clock).saved);
+  ASSERT_TRUE(liveview::WriteSnapshot("SnapShot", second, sizeof second, clock).saved);
+  EXPECT_EQ(snapshottest::ListFolder(Host("SnapShot")),
+            std::vector<std::string>{"20070131235959042.jpg"});
+  EXPECT_EQ(snapshottest::ReadFile(Host("SnapShot/20070131235959042.jpg")), "\x09\x08\x07");
+}
+
+// A path of several levels whose parents do not exist yet is created whole.
+TEST_F(SnapshotFileTest, MissingParentFoldersAreCreated) {
+  const uint8_t bytes[] = {0xFF, 0xD8, 0xFF, 0xD9};
+  liveview::SnapshotResult result = liveview::WriteSnapshot(
+      "Cameras\\Front door\\Today", bytes, sizeof bytes, FixedClock(kLastMsOfJanuary));
+  EXPECT_TRUE(result.saved);
+  EXPECT_EQ(result.file_name, "\\Cameras\\Front door\\Today\\20070131235959042.jpg");
+  EXPECT_EQ(snapshottest::ReadFile(Host("Cameras/Front door/Today/20070131235959042.jpg")).size(),
+            4u);
+}
+
+// A snapshot that could not be written is reported as such, and the notice says so instead
+// of showing a file name.
+TEST_F(SnapshotFileTest, FailuresAreReportedAndTheNoticeSaysSo) {
+  const uint8_t bytes[] = {0xFF, 0xD8, 0xFF, 0xD9};
+  ASSERT_TRUE(platform::WriteWholeFile(Host("Blocked"), "x", 1));  // a file where the folder goes
+  struct Case {
+    const char* what;
+    const char* snapshot_path;
+    const uint8_t* bytes;
+    size_t length;
+  };
+  const Case cases[] = {
+      {"folder cannot be made", "Blocked", bytes, sizeof bytes},
+      {"folder below a file", "Blocked\\Below", bytes, sizeof bytes},
+      {"picture could not be encoded", "SnapShot", nullptr, 0},
+      {"empty picture", "SnapShot", bytes, 0},
+  };
+  for (const Case& c : cases) {
+    SnapshotState state;
+    state.Request();
+    liveview::SnapshotResult result =
+        liveview::WriteSnapshot(c.snapshot_path, c.bytes, c.length, FixedClock(kLastMsOfJanuary));
+    EXPECT_FALSE(result.saved) << c.what;
+    state.Complete(result);
+    EXPECT_FALSE(state.Requested()) << c.what;
+    SnapshotState::Notice notice = state.TakeNotice();
+    EXPECT_EQ(notice.kind, SnapshotState::NoticeKind::kFailed) << c.what;
+    EXPECT_TRUE(notice.file_name.empty()) << c.what;
+  }
+  EXPECT_EQ(snapshottest::ListFolder(m_root.path()), std::vector<std::string>{"Blocked"});
+}
+
+// The encoder's bytes land in the file unchanged; a picture whose file does not fit the
+// callers' width x height x 2 bytes is reported as not saved, and no file appears.
+TEST_F(SnapshotFileTest, EncodedPictureIsSavedOrReportedAsFailed) {
+  media::DecodedPicture smooth, noise;
+  smooth.Resize(176, 144);
+  noise.Resize(176, 144);
+  uint32_t state = 12345;
+  for (int y = 0; y < 144; ++y) {
+    for (int x = 0; x < 176 * 3; ++x) {
+      smooth.Row(y)[x] = static_cast<uint8_t>(x / 3 + y);
+      state = state * 1103515245u + 12345u;
+      noise.Row(y)[x] = static_cast<uint8_t>(state >> 24);
+    }
+  }
+  media::JpegEncoder encoder;
+  encoder.Init(100);
+  std::vector<uint8_t> buffer(176 * 144 * 2);
+  auto clock = FixedClock(kLastMsOfJanuary);
+
+  liveview::SnapshotResult failed = liveview::SaveSnapshotPicture(encoder, noise, buffer.data(),
+                                                                  buffer.size(), "SnapShot", clock);
+  EXPECT_FALSE(failed.saved);
+  EXPECT_TRUE(snapshottest::ListFolder(Host("SnapShot")).empty());
+
+  liveview::SnapshotResult saved = liveview::SaveSnapshotPicture(encoder, smooth, buffer.data(),
+                                                                 buffer.size(), "SnapShot", clock);
+  ASSERT_TRUE(saved.saved);
+  std::vector<uint8_t> expected(176 * 144 * 2);
+  size_t length = 0;
+  ASSERT_EQ(encoder.Encode(smooth, expected.data(), expected.size(), &length), 1);
+  EXPECT_EQ(snapshottest::ReadFile(Host("SnapShot/20070131235959042.jpg")),
+            std::string(expected.begin(), expected.begin() + static_cast<long>(length)));
+}
+
+TEST(SnapshotState, OneRequestOneNoticeShownOnce) {
+  SnapshotState state;
+  EXPECT_FALSE(state.Requested());
+  EXPECT_EQ(state.TakeNotice().kind, SnapshotState::NoticeKind::kNone);
+  state.Request();
+  state.Request();  // pressed twice before a picture came
+  EXPECT_TRUE(state.Requested());
+  EXPECT_FALSE(state.NoticePending());
+  state.Complete({true, "\\SnapShot\\20070131235959042.jpg"});
+  EXPECT_FALSE(state.Requested());
+  EXPECT_TRUE(state.NoticePending());
+  SnapshotState::Notice notice = state.TakeNotice();
+  EXPECT_EQ(notice.kind, SnapshotState::NoticeKind::kSaved);
+  EXPECT_EQ(notice.file_name, "\\SnapShot\\20070131235959042.jpg");
+  EXPECT_FALSE(state.NoticePending());
+  EXPECT_EQ(state.TakeNotice().kind, SnapshotState::NoticeKind::kNone);
+
+  state.Request();
+  state.Cancel();
+  EXPECT_FALSE(state.Requested());
+  EXPECT_FALSE(state.NoticePending());
+}
+
+}  // namespace
