@@ -5,15 +5,15 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/window/geometry.h"
+
 namespace liveview {
 
-struct Rect {
-  int left = 0, top = 0, right = 0, bottom = 0;
-  int Width() const { return right - left; }
-  int Height() const { return bottom - top; }
-  bool Contains(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
-  bool operator==(const Rect&) const = default;
-};
+using Rect = platform::Rect;
+
+inline bool Contains(const Rect& r, int x, int y) {
+  return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+}
 
 // x, y, width, height of the stretched picture in the window's client area.
 struct Placement {

@@ -1,0 +1,17 @@
+// Putting a picture bitmap on the window: the one stretching copy per frame.
+#pragma once
+
+#include "platform/bitmap.h"
+#include "platform/window/screen_image.h"
+
+namespace platform {
+
+// Copies the whole bitmap (0, 0, bmW, bmH) into the destination (x, y, w, h) of the window
+// image, scaling by nearest neighbour (each destination pixel takes the source pixel under its
+// centre) and turning the bitmap's bottom-up rows the right way up. Parts of the destination
+// outside the window are cut off without changing the scale. The destination is recorded as
+// the screen's last stretch, (x, y, x + w, y + h). Returns false, drawing and recording
+// nothing, when the bitmap is empty or inconsistent or w or h is not positive.
+bool StretchToScreen(ScreenImage& screen, const Bitmap& bitmap, int x, int y, int w, int h);
+
+}  // namespace platform

@@ -1,0 +1,90 @@
+// The window seam: posted messages, timers and the client area that sessions and the
+// presentation talk to, whatever shows the window.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <utility>
+
+#include "platform/window/canvas.h"
+#include "platform/window/geometry.h"
+#include "platform/window/screen_image.h"
+
+namespace platform {
+
+// Message numbers keep the values the recorder client's windows always used, so that the
+// session's "WM_USER + n" codes read the same everywhere.
+inline constexpr uint32_t kWmPaint = 0x000F;
+inline constexpr uint32_t kWmClose = 0x0010;
+inline constexpr uint32_t kWmUser = 0x0400;
+
+// Holds the window's client area for drawing, like a device context taken from the window
+// and released again. While one thread holds it, others wait; the same thread may take it
+// again (the presentation paints inside its own paint). Releasing it tells the window that
+// the area changed, so that a real window shows it. Movable, not copyable.
+class ScreenLock {
+ public:
+  ScreenLock(ScreenImage& image, std::unique_lock<std::recursive_mutex> lock,
+             std::function<void()> onRelease)
+      : m_image(&image), m_lock(std::move(lock)), m_onRelease(std::move(onRelease)) {}
+  ScreenLock(ScreenLock&& other) noexcept
+      : m_image(std::exchange(other.m_image, nullptr)),
+        m_lock(std::move(other.m_lock)),
+        m_onRelease(std::exchange(other.m_onRelease, nullptr)) {}
+  ScreenLock& operator=(ScreenLock&&) = delete;
+  ScreenLock(const ScreenLock&) = delete;
+  ScreenLock& operator=(const ScreenLock&) = delete;
+  ~ScreenLock() {
+    if (!m_image) return;
+    m_lock.unlock();
+    if (m_onRelease) m_onRelease();
+  }
+
+  ScreenImage& Image() { return *m_image; }
+  Canvas GetCanvas() { return CanvasOf(*m_image); }
+  Size ClientSize() const { return m_image->GetSize(); }
+
+ private:
+  ScreenImage* m_image;
+  std::unique_lock<std::recursive_mutex> m_lock;
+  std::function<void()> m_onRelease;
+};
+
+// A window as the live view and playback see it. The window belongs to one thread, its
+// owning thread (the user-interface thread of the old program): handlers run there and
+// nowhere else. Worker threads reach it only through Post, SetTimer and KillTimer, and
+// through LockScreen for painting a picture; they must have ended before the window is
+// destroyed.
+class Window {
+ public:
+  using MessageHandler = std::function<void(uint32_t message, uintptr_t wparam, intptr_t lparam)>;
+  using TimerHandler = std::function<void(uint32_t id)>;
+
+  virtual ~Window() = default;
+
+  // Any thread. The handler that receives posted messages from now on; messages delivered
+  // while none is set are dropped, as a window without a procedure would ignore them.
+  virtual void SetMessageHandler(MessageHandler handler) = 0;
+  // Any thread. The handler that receives timer ticks (by timer id) from now on.
+  virtual void SetTimerHandler(TimerHandler handler) = 0;
+
+  // Any thread; never blocks on the owning thread. The message is delivered later, on the
+  // owning thread, after every message posted before it.
+  virtual void Post(uint32_t message, uintptr_t wparam = 0, intptr_t lparam = 0) = 0;
+  // Any thread. Ticks timer `id` every `period_ms` on the owning thread (at least every
+  // 10 ms, as the old timers allowed no shorter period). Setting an id that runs already
+  // restarts its period from now. Ticks missed while the owning thread was busy are not
+  // made up: one tick is delivered, and the next follows a period later.
+  virtual void SetTimer(uint32_t id, uint32_t period_ms) = 0;
+  // Any thread. Stops timer `id`; called on the owning thread, no tick of it follows. A
+  // tick whose delivery had already begun on the owning thread still completes.
+  virtual void KillTimer(uint32_t id) = 0;
+
+  // Any thread. The size of the client area in pixels.
+  virtual Size ClientSize() const = 0;
+  // Any thread. The client area's pixels, held until the returned lock ends.
+  virtual ScreenLock LockScreen() = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,124 @@
+// Stretching a bottom-up picture into the window puts it upright at the destination.
+#include "platform/window/stretch.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/window/pixels.h"
+
+namespace {
+
+using platform::Bitmap;
+using platform::Rect;
+using platform::Rgb;
+using platform::ScreenImage;
+
+// A 4 x 2 picture whose every pixel is distinct. Memory row 0 is the bottom row as shown.
+Bitmap KnownPicture() {
+  Bitmap b;
+  b.Resize(4, 2);
+  for (int m = 0; m < 2; ++m)
+    for (int x = 0; x < 4; ++x) {
+      uint8_t* p = b.Row(m) + x * 3;
+      p[0] = static_cast<uint8_t>(10 + x);          // blue: the column
+      p[1] = static_cast<uint8_t>(m == 0 ? 1 : 2);  // green: 1 bottom row, 2 top row
+      p[2] = 200;
+    }
+  return b;
+}
+
+// The colour of shown pixel (x, y) of KnownPicture.
+Rgb Shown(int x, int y) {
+  return Rgb{200, static_cast<uint8_t>(y == 0 ? 2 : 1), uint8_t(10 + x)};
+}
+
+ScreenImage BlankScreen() {
+  ScreenImage s;
+  s.Resize({12, 10});
+  return s;
+}
+
+TEST(StretchToScreen, UnscaledCopyIsUpright) {
+  ScreenImage screen = BlankScreen();
+  ASSERT_TRUE(platform::StretchToScreen(screen, KnownPicture(), 3, 4, 4, 2));
+  const platform::Canvas canvas = platform::CanvasOf(screen);
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 12; ++x) {
+      const bool inside = x >= 3 && x < 7 && y >= 4 && y < 6;
+      EXPECT_EQ(tavix_test::PixelAt(canvas, x, y), inside ? Shown(x - 3, y - 4) : Rgb{})
+          << x << "," << y;
+    }
+  EXPECT_EQ(screen.lastStretch, (Rect{3, 4, 7, 6}));
+  EXPECT_EQ(screen.stretchCount, 1u);
+}
+
+TEST(StretchToScreen, DoubledSizeRepeatsEachPixelTwiceEachWay) {
+  ScreenImage screen = BlankScreen();
+  ASSERT_TRUE(platform::StretchToScreen(screen, KnownPicture(), 1, 2, 8, 4));
+  const platform::Canvas canvas = platform::CanvasOf(screen);
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 12; ++x) {
+      const bool inside = x >= 1 && x < 9 && y >= 2 && y < 6;
+      EXPECT_EQ(tavix_test::PixelAt(canvas, x, y), inside ? Shown((x - 1) / 2, (y - 2) / 2) : Rgb{})
+          << x << "," << y;
+    }
+}
+
+TEST(StretchToScreen, HalvedSizeTakesOnePixelOfEachPair) {
+  ScreenImage screen = BlankScreen();
+  ASSERT_TRUE(platform::StretchToScreen(screen, KnownPicture(), 0, 0, 2, 1));
+  const platform::Canvas canvas = platform::CanvasOf(screen);
+  for (int x = 0; x < 2; ++x) {
+    const Rgb got = tavix_test::PixelAt(canvas, x, 0);
+    EXPECT_TRUE(got == Shown(2 * x, 0) || got == Shown(2 * x + 1, 0) || got == Shown(2 * x, 1) ||
+                got == Shown(2 * x + 1, 1))
+        << x;
+  }
+  EXPECT_EQ(tavix_test::PixelAt(canvas, 2, 0), Rgb{});
+  EXPECT_EQ(tavix_test::PixelAt(canvas, 0, 1), Rgb{});
+}
+
+TEST(StretchToScreen, DestinationPartlyOutsideKeepsItsScale) {
+  ScreenImage screen = BlankScreen();
+  // Doubled, starting two pixels left of and two above the window: shown column 1 and row 1
+  // of the picture land at the window's corner.
+  ASSERT_TRUE(platform::StretchToScreen(screen, KnownPicture(), -2, -2, 8, 4));
+  const platform::Canvas canvas = platform::CanvasOf(screen);
+  EXPECT_EQ(tavix_test::PixelAt(canvas, 0, 0), Shown(1, 1));
+  EXPECT_EQ(tavix_test::PixelAt(canvas, 5, 1), Shown(3, 1));
+  EXPECT_EQ(tavix_test::PixelAt(canvas, 6, 0), Rgb{});
+  EXPECT_EQ(tavix_test::PixelAt(canvas, 0, 2), Rgb{});
+  EXPECT_EQ(screen.lastStretch, (Rect{-2, -2, 6, 2}));
+}
+
+TEST(StretchToScreen, NothingToStretchDrawsAndRecordsNothing) {
+  Bitmap empty;
+  Bitmap inconsistent = KnownPicture();
+  inconsistent.height = 3;  // claims a row it does not have
+  struct Case {
+    const char* name;
+    const Bitmap* bitmap;
+    int w, h;
+  } const cases[] = {
+      {"empty bitmap", &empty, 4, 2},
+      {"bitmap shorter than its size", &inconsistent, 4, 2},
+      {"zero width", nullptr, 0, 2},
+      {"negative height", nullptr, 4, -2},
+  };
+  const Bitmap known = KnownPicture();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScreenImage screen = BlankScreen();
+    EXPECT_FALSE(platform::StretchToScreen(screen, c.bitmap ? *c.bitmap : known, 0, 0, c.w, c.h));
+    EXPECT_EQ(screen.stretchCount, 0u);
+    EXPECT_TRUE(tavix_test::InkBox(platform::CanvasOf(screen), Rgb{}).IsEmpty());
+  }
+}
+
+TEST(StretchToScreen, WhollyOutsideIsRecordedButDrawsNothing) {
+  ScreenImage screen = BlankScreen();
+  EXPECT_TRUE(platform::StretchToScreen(screen, KnownPicture(), 20, 0, 4, 2));
+  EXPECT_EQ(screen.lastStretch, (Rect{20, 0, 24, 2}));
+  EXPECT_TRUE(tavix_test::InkBox(platform::CanvasOf(screen), Rgb{}).IsEmpty());
+}
+
+}  // namespace
