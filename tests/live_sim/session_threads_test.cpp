@@ -114,6 +114,8 @@ TEST(SessionThreads, ConnectOutcomes) {
        live::kClientRejected, res::kErrServerRejectClientType},
       {"refused password", [](sim::RecorderConfig& c) { c.refusePassword = true; }, live::kConnectedPlain,
        res::kErrNameOrPassword},
+      // A control channel that ends its handshake without "RDY" still carries the session.
+      {"no ready text", [](sim::RecorderConfig& c) { c.controlReadyText = false; }, live::kConnectedPlain, 0},
   };
   for (const OutcomeCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -125,7 +127,10 @@ TEST(SessionThreads, ConnectOutcomes) {
       return run.session.connectState.load() == c.connectState &&
              (c.loginError == 0 || run.session.loginError.load() == c.loginError);
     }));
-    EXPECT_EQ(live::MessageForConnectState(c.connectState) != 0, true);
+    EXPECT_NE(live::MessageForConnectState(c.connectState), 0u);
+    if (c.loginError == 0 && c.connectState == live::kConnectedPlain) {
+      EXPECT_TRUE(run.WaitFor([&] { return run.session.running.load() == 1; }));
+    }
     run.TearDown();
     EXPECT_TRUE(AllEnded(run.session));
   }
