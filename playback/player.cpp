@@ -1,0 +1,88 @@
+// RpbPlayer: set-up, decoding into the display bitmap, line repairs, drawing and time stamps.
+#include "playback/player.h"
+
+#include <algorithm>
+
+#include "playback/line_repair.h"
+#include "playback/system_time.h"
+
+namespace playback {
+
+std::optional<std::string> TimeStampOfPicture(int64_t start, int64_t end, uint32_t shown,
+                                              uint32_t pictures) {
+  if (pictures == 0) return std::nullopt;
+  return FormatTimeStamp(FromFileTime(InterpolateFileTime(start, end, shown, pictures)));
+}
+
+RpbPlayer::RpbPlayer(RpbPlayState& play, PlayerView* view, PictureDecoderFactory decoders,
+                     SnapshotSink* snapshots)
+    : m_play(play), m_view(view), m_decoders(std::move(decoders)), m_snapshots(snapshots) {
+  SetUp(320, 240);
+}
+
+void RpbPlayer::SetUp(uint32_t width, uint32_t height) {
+  m_setUpWidth = width;
+  m_setUpHeight = height;
+  m_decoder.reset();
+  m_bitmap = platform::Bitmap();
+  if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide) return;
+  const int w = static_cast<int>(width);
+  const int h = static_cast<int>(height);
+  if (m_decoders) {
+    m_decoder = m_decoders();
+    if (!m_decoder || !m_decoder->Begin(w, h)) {
+      m_decoder.reset();
+      return;
+    }
+  }
+  m_bitmap.Resize(w, DisplayHeight(w, h));
+}
+
+void RpbPlayer::ShowPicture(uint8_t* payload, size_t length) {
+  if (!m_bitmap.Empty()) {
+    // The decoder writes a picture of the set-up size; for field pictures that is the first
+    // half of the bitmap, which the doubling then spreads over all of it.
+    const size_t picture_bytes = static_cast<size_t>(m_setUpWidth) * m_setUpHeight * 3;
+    const size_t capacity = std::min(picture_bytes, m_bitmap.SizeBytes());
+    // A rejected payload leaves the previous picture, already repaired; repairing it again
+    // would stretch it.
+    if (m_decoder && m_decoder->Decode(payload, length, m_bitmap.pixels.data(), capacity)) {
+      RepairLines(m_bitmap, static_cast<int>(m_setUpWidth), static_cast<int>(m_setUpHeight));
+    }
+    Render();
+  }
+  // Counted even without a bitmap: the play must still reach its end.
+  const uint32_t shown = m_play.shown.fetch_add(1) + 1;
+  if (m_view) m_view->PictureShown(shown);
+}
+
+void RpbPlayer::Render() {
+  if (m_view && !m_bitmap.Empty()) {
+    int client_width = 0, client_height = 0;
+    m_view->ClientSize(&client_width, &client_height);
+    const std::optional<Rect> destination =
+        DestinationRect(static_cast<int>(m_setUpWidth), m_bitmap.width, m_bitmap.height,
+                        client_width, client_height);
+    if (destination) m_view->Present(m_bitmap, *destination);
+  }
+  if (m_play.snapshotRequested.exchange(0) != 0 && m_snapshots && !m_bitmap.Empty()) {
+    m_snapshots->SavePicture(m_bitmap);
+  }
+  int64_t start = 0, end = 0;
+  m_play.Times(&start, &end);
+  const std::optional<std::string> stamp =
+      TimeStampOfPicture(start, end, m_play.shown.load(), m_play.pictures.load());
+  if (!stamp) return;
+  {
+    std::lock_guard<std::mutex> guard(m_stampLock);
+    m_timeStamp = *stamp;
+  }
+  if (m_view) m_view->TimeStampReady(*stamp);
+}
+
+std::string RpbPlayer::TimeStampText() const {
+  std::lock_guard<std::mutex> guard(m_stampLock);
+  return m_timeStamp;
+}
+
+}  // namespace playback

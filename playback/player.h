@@ -1,0 +1,88 @@
+// RpbPlayer: turns the playback connection's pictures into the picture on the dialog, with
+// its time stamp, the slider's position and snapshots.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "platform/bitmap.h"
+#include "playback/picture_decoder.h"
+#include "playback/picture_sink.h"
+#include "playback/play_state.h"
+#include "playback/render_layout.h"
+
+namespace playback {
+
+// What the player asks of the dialog. Called on the receive thread; the dialog posts to its
+// own thread (picture shown, time stamp ready) and copies the picture under its paint lock.
+class PlayerView {
+ public:
+  virtual ~PlayerView() = default;
+  // The dialog's client area in pixels; 0 x 0 draws nothing.
+  virtual void ClientSize(int* width, int* height) const {
+    *width = 0;
+    *height = 0;
+  }
+  // Draws `picture` stretched into `destination` of the client area.
+  virtual void Present(const platform::Bitmap& /*picture*/, const Rect& /*destination*/) {}
+  // The time stamp of the picture just drawn, for the dialog's time stamp text.
+  virtual void TimeStampReady(const std::string& /*text*/) {}
+  // `shown` pictures have been shown; the slider follows.
+  virtual void PictureShown(uint32_t /*shown*/) {}
+};
+
+// Saves a requested snapshot of the display bitmap (the JPEG file of the snapshot folder).
+class SnapshotSink {
+ public:
+  virtual ~SnapshotSink() = default;
+  virtual void SavePicture(const platform::Bitmap& picture) = 0;
+};
+
+// The time stamp of picture `shown` (counting from 0) of a file of `pictures` pictures between
+// the file times `start` and `end`: start + (end - start) * shown / pictures. None for an
+// empty file.
+std::optional<std::string> TimeStampOfPicture(int64_t start, int64_t end, uint32_t shown,
+                                              uint32_t pictures);
+
+class RpbPlayer : public RpbPictureSink {
+ public:
+  // Largest picture side the player sets up for; recorders use at most 720 x 576.
+  static constexpr uint32_t kMaxSide = 2048;
+
+  // `view`, `snapshots` and `decoders` may be empty; `play` and `view` must outlive the
+  // player. Sets up for 320 x 240, as at the dialog's creation.
+  RpbPlayer(RpbPlayState& play, PlayerView* view, PictureDecoderFactory decoders,
+            SnapshotSink* snapshots);
+
+  uint32_t SetUpWidth() const override { return m_setUpWidth; }
+  uint32_t SetUpHeight() const override { return m_setUpHeight; }
+  // A size the player cannot hold (0, or a side beyond kMaxSide) or a decoder that cannot
+  // begin leaves it without a bitmap: pictures are then counted but not drawn.
+  void SetUp(uint32_t width, uint32_t height) override;
+  void ShowPicture(uint8_t* payload, size_t length) override;
+  // Draws the bitmap, saves a requested snapshot, prepares the time stamp.
+  void Render();
+
+  bool HasBitmap() const { return !m_bitmap.Empty(); }
+  const platform::Bitmap& Bitmap() const { return m_bitmap; }
+  // The time stamp of the latest picture drawn; empty before one (or for an empty file).
+  std::string TimeStampText() const;
+
+ private:
+  RpbPlayState& m_play;
+  PlayerView* const m_view;
+  const PictureDecoderFactory m_decoders;
+  SnapshotSink* const m_snapshots;
+
+  uint32_t m_setUpWidth = 0;
+  uint32_t m_setUpHeight = 0;
+  std::unique_ptr<PictureDecoder> m_decoder;
+  platform::Bitmap m_bitmap;
+  mutable std::mutex m_stampLock;
+  std::string m_timeStamp;
+};
+
+}  // namespace playback
