@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <map>
+#include <thread>
 
 namespace platform {
 
@@ -31,8 +32,14 @@ bool NamedMutex::Lock(uint32_t timeout_ms) {
     m_mutex.lock();
     return true;
   }
-  if (timeout_ms == 0) return m_mutex.try_lock();
-  return m_mutex.try_lock_for(std::chrono::milliseconds(timeout_ms));
+  // The waits are a few milliseconds; polling keeps to plain lock and try-lock, which every
+  // thread checker understands (timed pthread locks are not seen by all of them).
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  for (;;) {
+    if (m_mutex.try_lock()) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::microseconds(50));
+  }
 }
 
 void NamedMutex::Unlock() { m_mutex.unlock(); }

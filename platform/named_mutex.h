@@ -30,7 +30,7 @@ class NamedMutex {
 
  private:
   std::string m_name;
-  std::recursive_timed_mutex m_mutex;
+  std::recursive_mutex m_mutex;
 };
 
 // Holds a NamedMutex for a scope when the timed lock succeeded.
