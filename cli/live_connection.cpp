@@ -1,10 +1,7 @@
-// LiveConnection: connect, log in and follow the session like the live view.
+// LiveConnection: a headless live view.
 #include "cli/live_connection.h"
 
 #include "cli/subcommands.h"
-
-#include "live/session_messages.h"
-#include "live/session_threads.h"
 #include "platform/tick.h"
 #include "ptz/control_channel.h"
 #include "resources/string_table.h"
@@ -20,22 +17,25 @@ std::u16string Widen(const std::string& text) {
   return wide;
 }
 
-// How often the live view's connecting timer looks at the connect state.
-constexpr uint32_t kConnectPollMs = 66;
-
 }  // namespace
 
 std::string TextOf(uint32_t text_id) { return std::string(res::LoadString(text_id)); }
 
-LiveConnection::LiveConnection(const CommonOptions& options) : m_options(options) {
-  m_session.login = {Widen(options.host), Widen(options.port), Widen(options.user), Widen(options.password)};
-  m_session.hooks = this;
-  m_session.controlLinkFactory = ptz::MakeControlChannelFactory();
+LiveConnection::LiveConnection(const CommonOptions& options, std::string snapshot_path)
+    : m_options(options), m_window(platform::Size{480, 640}) {
+  liveview::PresenterSettings settings;
+  settings.scrambleKey = options.scrambleKey;
+  settings.tagMask = options.maskTag;
+  settings.snapshotPath = std::move(snapshot_path);
+  m_core = std::make_unique<liveview::LiveViewCore>(
+      m_window,
+      live::LoginSettings{Widen(options.host), Widen(options.port), Widen(options.user), Widen(options.password)},
+      std::move(settings), ptz::MakeControlChannelFactory());
 }
 
-LiveConnection::~LiveConnection() {
-  if (m_started) live::TearDown(m_session);
-}
+LiveConnection::~LiveConnection() { m_core.reset(); }
+
+bool LiveConnection::Tagged() const { return m_core->Session().hello.Word(0) == live::kServerMagic; }
 
 uint32_t LiveConnection::RemainingMs() const {
   const uint32_t limit = m_options.timeoutSeconds * 1000;
@@ -43,66 +43,44 @@ uint32_t LiveConnection::RemainingMs() const {
   return spent >= limit ? 0 : limit - spent;
 }
 
-int LiveConnection::Fail(int code, uint32_t text_id) {
-  std::lock_guard<std::mutex> guard(m_lock);
-  m_lastText = text_id;
-  return code;
+bool LiveConnection::RunUntil(const std::function<bool()>& done, uint32_t timeout_ms) {
+  const uint32_t start = platform::TickCount();
+  while (!done()) {
+    if (m_core->Closed()) return false;
+    const uint32_t spent = platform::TicksSince(start);
+    if (spent >= timeout_ms) return false;
+    m_window.RunFor(std::min<uint32_t>(20, timeout_ms - spent));
+  }
+  return true;
 }
 
 std::string LiveConnection::FailureText() const {
-  std::lock_guard<std::mutex> guard(m_lock);
-  return TextOf(m_lastText);
+  const uint32_t text = m_core->CloseText();
+  if (text) return TextOf(text);
+  const auto messages = m_core->Messages();
+  return messages.empty() ? TextOf(res::kTextDisconnect) : TextOf(messages.back());
 }
 
-void LiveConnection::Post(uint32_t message) {
-  if (message == live::kWmClose || message == live::kMsgMediaLost) m_lost = true;
-}
-
-void LiveConnection::ShowMessage(uint32_t text_id) {
-  std::lock_guard<std::mutex> guard(m_lock);
-  m_lastText = text_id;
+int LiveConnection::CodeForText(uint32_t text) const {
+  switch (text) {
+    case res::kErrNameOrPassword:
+    case res::kErrSendPassword:
+      return kExitCredentials;
+    case res::kTextTooManyUsers:
+      return kExitTooManyUsers;
+    case res::kTextServerRejectClient:
+      return kExitClientRejected;
+    default:
+      return kExitConnectFailed;
+  }
 }
 
 int LiveConnection::Connect() {
   m_start = platform::TickCount();
-  if (!live::StartSession(m_session)) return Fail(kExitFailed, res::kTextMutexCreateFailed);
-  m_started = live::StartConnectWorker(m_session);
-  if (!m_started) return Fail(kExitConnectFailed, res::kTextConnectedFailed);
-
-  while (RemainingMs() > 0) {
-    switch (m_session.connectState.load()) {
-      case live::kConnectedPlain:
-        switch (m_logic.OnPlainConnected()) {
-          case liveview::LiveViewLogic::Connected::kConnected:
-            return kExitOk;
-          case liveview::LiveViewLogic::Connected::kFailed: {
-            const uint32_t text = m_logic.FailureText();
-            if (text == res::kErrNameOrPassword || text == res::kErrSendPassword) {
-              return Fail(kExitCredentials, text);
-            }
-            if (text == res::kTextServerRejectClient) return Fail(kExitClientRejected, text);
-            return Fail(kExitConnectFailed, text);
-          }
-          case liveview::LiveViewLogic::Connected::kIgnored:
-            break;
-        }
-        break;
-      case live::kConnectedTagged: {
-        m_logic.OnTaggedConnected();
-        return kExitOk;
-      }
-      case live::kConnectFailed:
-        return Fail(kExitConnectFailed, res::kTextConnectedFailed);
-      case live::kConnectRefusedByHello:
-        return Fail(kExitTooManyUsers, res::kTextTooManyUsers);
-      case live::kClientRejected:
-        return Fail(kExitClientRejected, res::kTextServerRejectClient);
-      default:
-        break;
-    }
-    platform::SleepMs(kConnectPollMs);
-  }
-  return Fail(kExitTimedOut, res::kTextTimedOut);
+  if (!m_core->Start()) return CodeForText(m_core->CloseText());
+  if (RunUntil([this] { return m_core->Connected(); }, RemainingMs())) return kExitOk;
+  if (m_core->Closed()) return CodeForText(m_core->CloseText());
+  return kExitTimedOut;
 }
 
 }  // namespace cli

@@ -1,14 +1,15 @@
-// A live session run the way the live view runs it, without a window, for tavixctl.
+// A live view without a window for tavixctl: the same session, presentation and message
+// handling as the desktop program, driven by a headless window on the main thread.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
-#include <mutex>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "cli/common_options.h"
-#include "live/live_session.h"
-#include "liveview/session/live_view_logic.h"
+#include "liveview/presentation/live_view_core.h"
+#include "platform/window/headless_window.h"
 
 namespace cli {
 
@@ -21,42 +22,40 @@ inline constexpr int kExitTimedOut = 7;
 inline constexpr int kExitServerVersion = 8;
 inline constexpr int kExitRecording = 9;
 
-class LiveConnection : public live::SessionHooks {
+class LiveConnection {
  public:
-  explicit LiveConnection(const CommonOptions& options);
-  ~LiveConnection() override;  // tears the session down
+  explicit LiveConnection(const CommonOptions& options, std::string snapshot_path = {});
+  ~LiveConnection();  // tears the session down
 
   // Connects and logs in, then runs what the live view does on its connected message. Returns
-  // kExitOk, or the exit code of the failure with its text in FailureText(). Waits at most
-  // the options' timeout.
+  // kExitOk, or the exit code of the failure (its text in FailureText()). Waits at most the
+  // options' timeout.
   int Connect();
 
-  // True once the session ended by itself (connection lost); the text says why.
-  bool Lost() const { return m_lost.load(); }
-  std::string FailureText() const;
+  // Runs the window's messages and timers until `done` holds, the live view closes, or
+  // `timeout_ms` pass. True when `done` held.
+  bool RunUntil(const std::function<bool()>& done, uint32_t timeout_ms);
 
-  bool Tagged() const { return m_session.hello.Word(0) == live::kServerMagic; }
-  live::LiveSession& Session() { return m_session; }
-  liveview::LiveViewLogic& Logic() { return m_logic; }
+  // The text of the failure or of the message that closed the live view.
+  std::string FailureText() const;
+  // The exit code for a live view that closed after connecting.
+  int LostCode() const { return kExitFailed; }
+
+  bool Tagged() const;
+  liveview::LiveViewCore& Core() { return *m_core; }
+  live::LiveSession& Session() { return m_core->Session(); }
+  liveview::LiveViewLogic& Logic() { return m_core->Logic(); }
   uint32_t RemainingMs() const;
   const CommonOptions& Options() const { return m_options; }
 
-  // SessionHooks.
-  void Post(uint32_t message) override;
-  void ShowMessage(uint32_t text_id) override;
-
- protected:
-  int Fail(int code, uint32_t text_id);
-
  private:
+  static constexpr int kExitFailed = 1;
+  int CodeForText(uint32_t text) const;
+
   CommonOptions m_options;
-  live::LiveSession m_session;
-  liveview::LiveViewLogic m_logic{m_session};
+  platform::HeadlessWindow m_window;
+  std::unique_ptr<liveview::LiveViewCore> m_core;
   uint32_t m_start = 0;
-  bool m_started = false;
-  std::atomic<bool> m_lost{false};
-  mutable std::mutex m_lock;
-  uint32_t m_lastText = 0;
 };
 
 // The text of a resource id as one line for standard error.

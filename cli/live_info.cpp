@@ -11,6 +11,7 @@
 #include "cli/subcommands.h"
 #include "live/tagged_control.h"
 #include "liveview/session/camera_box.h"
+#include "resources/string_ids.h"
 
 namespace cli {
 
@@ -145,7 +146,7 @@ int RunInfo(std::span<char* const> arguments) {
   LiveConnection connection(options);
   const int code = connection.Connect();
   if (code != kExitOk) {
-    std::fprintf(stderr, "%s\n", connection.FailureText().c_str());
+    std::fprintf(stderr, "%s\n", code == kExitTimedOut ? TextOf(res::kTextTimedOut).c_str() : connection.FailureText().c_str());
     return code;
   }
   const Facts facts = Gather(connection);

@@ -2,6 +2,8 @@
 #include "cli/subcommands.h"
 
 #include "cli/live_info.h"
+#include "cli/live_pictures.h"
+#include "cli/playback_list.h"
 #include "cli/ptz_check.h"
 
 namespace cli {
@@ -10,8 +12,11 @@ namespace {
 
 constexpr Subcommand kSubcommands[] = {
     {"info", "connect and log in like the live view, then print the recorder's facts", RunInfo},
+    {"snapshot", "write the first picture after selecting a view as a JPEG file", RunSnapshot},
+    {"watch", "decode K pictures of a view and report the picture rate", RunWatch},
     {"ptz-check", "load a dome definition as the live view would and print its commands",
      RunPtzCheck},
+    {"playback", "list the recordings of a camera, or export one as JPEG files", RunPlayback},
 };
 
 }  // namespace

@@ -22,16 +22,19 @@ bool RunMediaReader(LiveSession& session, platform::TcpSocket socket,
                     const std::atomic<uint8_t>& stop) {
   if (stop.load()) return true;
   if (!DrainBytes(socket, kMediaPreambleSize)) return stop.load();
-  std::unique_ptr<uint8_t[]> picture(new uint8_t[kMaxMediaPicture]);
+  // Guard bytes on both sides: the decoder reads its bitstream in aligned words.
+  constexpr size_t kGuard = 16;
+  std::unique_ptr<uint8_t[]> memory(new uint8_t[kMaxMediaPicture + 2 * kGuard]());
+  uint8_t* picture = memory.get() + kGuard;
   uint8_t raw[kMediaHeaderSize];
   while (!stop.load()) {
     if (ReceiveAll(socket, raw, sizeof raw) < 0) return stop.load();
     MediaHeader header = MediaHeader::Parse(raw);
     if (!header.Acceptable()) return false;
     size_t length = header.totalLength - kMediaHeaderSize;
-    if (ReceiveAll(socket, picture.get(), length) < 0) return stop.load();
+    if (ReceiveAll(socket, picture, length) < 0) return stop.load();
     if (stop.load()) break;
-    session.Hooks().MediaPicture(header, picture.get(), length);
+    session.Hooks().MediaPicture(header, picture, length);
   }
   return true;
 }

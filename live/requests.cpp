@@ -93,8 +93,16 @@ uint32_t MaskToView(const LiveSession& s, uint32_t bits) {
 // Reads the rest of a video frame into the next ring slot. 0 or the error number.
 uint32_t ReadFrame(LiveSession& s, MessageBuffer* b) {
   StreamRing& ring = b->ring;
+  // A full ring waits for the presentation. When a command is queued meanwhile, the user
+  // interface is waiting for this thread and cannot present: the frame is read and dropped so
+  // the stream can end and the command go out.
+  bool drop = false;
   while (ring.Full()) {
     if (s.closing.load()) return res::kErrGetVideoResponse;
+    if (s.commandPending.load()) {
+      drop = true;
+      break;
+    }
     platform::SleepMs(2);
   }
   // The first message: frame size, time record, highlight flag, active-channel bits. A
@@ -103,8 +111,10 @@ uint32_t ReadFrame(LiveSession& s, MessageBuffer* b) {
   std::memcpy(first, b->Payload(), std::min<size_t>(b->ReceivedLength(), sizeof first));
   const uint32_t frameSize = GetU32(first);
   const uint32_t slot = ring.WriteCount();
-  ring.Info(slot).frameSize = frameSize;
-  ring.Info(slot).time = TimeRecord::Parse(first + 4);
+  if (!drop) {
+    ring.Info(slot).frameSize = frameSize;
+    ring.Info(slot).time = TimeRecord::Parse(first + 4);
+  }
   s.highlightFlag.store(GetU32(first + 20));
   const uint32_t bits = MaskToView(s, GetU32(first + 24));
   s.activeChannelBits.store(bits);
@@ -124,13 +134,13 @@ uint32_t ReadFrame(LiveSession& s, MessageBuffer* b) {
   while (received < frameSize) {
     if (!ReadPlain(b) || b->ReceivedCode() != plain::kVideoFrame) return res::kErrGetRequestDataCommand;
     const uint32_t piece = b->ReceivedLength();
-    if (received < StreamRing::kSlotSize) {
+    if (!drop && received < StreamRing::kSlotSize) {
       const size_t room = StreamRing::kSlotSize - static_cast<size_t>(received);
       std::memcpy(target + received, b->Payload(), std::min<size_t>(piece, room));
     }
     received += piece;
   }
-  if (frameSize < StreamRing::kSlotSize) ring.Publish();
+  if (!drop && frameSize < StreamRing::kSlotSize) ring.Publish();
   return 0;
 }
 

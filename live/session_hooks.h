@@ -26,9 +26,9 @@ class SessionHooks {
   // Network thread: a still picture arrived. `save_snapshot` is true when a snapshot was asked
   // for; the bytes are valid during the call only.
   virtual void StillPicture(const uint8_t* /*jpeg*/, size_t /*length*/, bool /*save_snapshot*/) {}
-  // Media reader: one picture of the tagged media connection; valid during the call only.
-  virtual void MediaPicture(const MediaHeader& /*header*/, const uint8_t* /*picture*/,
-                            size_t /*length*/) {}
+  // Media reader: one picture of the tagged media connection; valid during the call only. The
+  // decoder works on the bytes in place and leaves them as they were.
+  virtual void MediaPicture(const MediaHeader& /*header*/, uint8_t* /*picture*/, size_t /*length*/) {}
   // Network thread: an alarm input triggered; the I/O dialog shows the three texts.
   virtual void IoInputTriggered(const std::string& /*date*/, const std::string& /*time*/,
                                 const std::string& /*message*/) {}

@@ -26,14 +26,18 @@ class StreamRing {
   static constexpr uint32_t kSlots = 32;
   static constexpr uint32_t kSlotSize = 16384;
 
-  StreamRing() : m_data(new uint8_t[(kSlots + 1) * kSlotSize]) {}
+  // The MPEG-4 decoder reads its bitstream in aligned words, a few bytes before its start and
+  // after its end; the guard bytes keep those reads inside the ring's memory.
+  static constexpr uint32_t kGuard = 16;
+
+  StreamRing() : m_memory(new uint8_t[(kSlots + 1) * kSlotSize + 2 * kGuard]()), m_data(m_memory.get() + kGuard) {}
 
   struct SlotInfo {
     uint32_t frameSize = 0;
     TimeRecord time;
   };
 
-  uint8_t* Slot(uint32_t count) { return m_data.get() + (count % kSlots) * kSlotSize; }
+  uint8_t* Slot(uint32_t count) { return m_data + (count % kSlots) * kSlotSize; }
   SlotInfo& Info(uint32_t count) { return m_info[count % kSlots]; }
 
   uint32_t WriteCount() const { return m_writeCount.load(std::memory_order_acquire); }
@@ -49,7 +53,8 @@ class StreamRing {
   }
 
  private:
-  std::unique_ptr<uint8_t[]> m_data;
+  std::unique_ptr<uint8_t[]> m_memory;
+  uint8_t* m_data;
   SlotInfo m_info[kSlots];
   std::atomic<uint32_t> m_writeCount{0};
   std::atomic<uint32_t> m_readCount{0};

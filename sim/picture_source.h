@@ -17,6 +17,11 @@ class PictureSource {
   // puts on the wire (already wrapped in its payload form).
   virtual std::vector<uint8_t> NextFrame(int camera, int width, int height) = 0;
 
+  // A viewer starts watching `camera` at width x height (a new stream or a new camera
+  // selection): its next frame must be a key frame, as the viewer has no earlier picture to
+  // refer to. Recorders start every stream this way.
+  virtual void StartStream(int /*camera*/, int /*width*/, int /*height*/) {}
+
   // A JPEG still picture of `camera`, for the still-picture exchange.
   virtual std::vector<uint8_t> StillPicture(int camera, int width, int height) = 0;
 };

@@ -81,7 +81,9 @@ void ServeMediaPictures(RecorderContext& context, PeerLink& link, const TaggedSe
     if (!WaitForTurn(link, &due, period)) return;
     uint32_t mask = session.cameraMask.load() & CameraMask(config);
     if (mask == 0) continue;
+    const int previous = camera;
     camera = NextCamera(mask, camera);
+    if (camera != previous) context.pictures->StartStream(camera, width, height);
 
     std::vector<uint8_t> picture = context.pictures->NextFrame(camera, width, height);
     if (config.frameSizeOverride != 0) picture.resize(config.frameSizeOverride, 0x5A);

@@ -11,7 +11,7 @@ namespace {
 // Touches every byte the reader hands over, so a bad length shows as an overread.
 class CheckingHooks : public live::SessionHooks {
  public:
-  void MediaPicture(const live::MediaHeader&, const uint8_t* picture, size_t length) override {
+  void MediaPicture(const live::MediaHeader&, uint8_t* picture, size_t length) override {
     for (size_t i = 0; i < length; ++i) sum += picture[i];
   }
   unsigned sum = 0;

@@ -19,7 +19,7 @@ bool RecordingHooks::RecreatePicture(int width, int height) {
   return true;
 }
 
-void RecordingHooks::MediaPicture(const live::MediaHeader& header, const uint8_t*, size_t) {
+void RecordingHooks::MediaPicture(const live::MediaHeader& header, uint8_t*, size_t) {
   std::lock_guard<std::mutex> guard(lock);
   lastMedia = header;
   mediaPictures++;

@@ -20,7 +20,7 @@ class RecordingHooks : public live::SessionHooks {
   bool RecreatePicture(int width, int height) override;
   void StartPresentationTimer() override { timerStarts++; }
   void StopPresentationTimer() override { timerStops++; }
-  void MediaPicture(const live::MediaHeader& header, const uint8_t* picture, size_t length) override;
+  void MediaPicture(const live::MediaHeader& header, uint8_t* picture, size_t length) override;
   void StillPicture(const uint8_t* jpeg, size_t length, bool snapshot) override;
   void IoInputTriggered(const std::string& date, const std::string& time,
                         const std::string& message) override;

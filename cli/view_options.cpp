@@ -1,0 +1,135 @@
+// View options of snapshot and watch.
+#include "cli/view_options.h"
+
+#include <cstdlib>
+
+#include "cli/subcommands.h"
+#include "liveview/session/view_commands.h"
+
+namespace cli {
+
+namespace {
+
+bool Number(const std::string& text, int* value) {
+  char* end = nullptr;
+  const long v = std::strtol(text.c_str(), &end, 10);
+  if (text.empty() || *end != '\0' || v < 1 || v > 1000000) return false;
+  *value = static_cast<int>(v);
+  return true;
+}
+
+}  // namespace
+
+bool ParseViewOptions(const std::vector<std::string>& rest, bool snapshot, ViewOptions* o, std::string* error) {
+  for (size_t i = 0; i < rest.size(); ++i) {
+    const std::string& name = rest[i];
+    auto value = [&](std::string* out) {
+      if (i + 1 >= rest.size()) {
+        *error = name + " needs a value";
+        return false;
+      }
+      *out = rest[++i];
+      return true;
+    };
+    std::string text;
+    if (name == "--camera") {
+      if (!value(&text) || !Number(text, &o->camera) || o->camera > 32) {
+        *error = "--camera must be a camera number from 1";
+        return false;
+      }
+    } else if (name == "--view") {
+      if (!value(&text) || (text != "4" && text != "9" && text != "16")) {
+        *error = "--view must be 4, 9 or 16";
+        return false;
+      }
+      o->view = std::atoi(text.c_str());
+    } else if (name == "--size") {
+      if (!value(&text) || (text != "176x144" && text != "320x240")) {
+        *error = "--size must be 176x144 or 320x240";
+        return false;
+      }
+      o->size = text == "176x144" ? 176 : 320;
+    } else if (name == "--quality") {
+      if (!value(&text) || (text != "high" && text != "mid" && text != "low")) {
+        *error = "--quality must be high, mid or low";
+        return false;
+      }
+      o->quality = text == "high" ? 0 : text == "mid" ? 1 : 2;
+    } else if (name == "--rotate") {
+      o->rotate = true;
+    } else if (snapshot && name == "--still") {
+      o->still = true;
+    } else if (snapshot && name == "-o") {
+      if (!value(&o->output)) return false;
+    } else if (!snapshot && name == "--frames") {
+      if (!value(&text) || !Number(text, &o->frames)) {
+        *error = "--frames must be a number of pictures";
+        return false;
+      }
+    } else {
+      *error = "unknown option " + name;
+      return false;
+    }
+  }
+  if (o->camera && o->view) {
+    *error = "--camera and --view cannot be used together";
+    return false;
+  }
+  if (snapshot && o->output.empty()) {
+    *error = "-o FILE.jpg is required";
+    return false;
+  }
+  if (!snapshot && o->frames == 0) {
+    *error = "--frames K is required";
+    return false;
+  }
+  return true;
+}
+
+int SelectView(LiveConnection& c, const ViewOptions& o, std::string* error) {
+  liveview::LiveViewLogic& logic = c.Logic();
+  liveview::CameraBox& box = logic.Box();
+  const int n = box.cameraCount < 0 ? 0 : box.cameraCount;
+  int entry = box.selection;
+  if (o.view) {
+    const std::string wanted = std::to_string(o.view) + " Channel";
+    entry = -1;
+    for (int i = n; i < static_cast<int>(box.entries.size()); ++i) {
+      if (box.entries[i] == wanted) entry = i;
+    }
+    if (entry < 0) {
+      *error = "the recorder does not offer \"" + wanted + "\"";
+      return kExitUsage;
+    }
+  } else {
+    const int camera = o.camera ? o.camera : 1;
+    if (camera > n) {
+      *error = "the recorder has no camera " + std::to_string(camera);
+      return kExitUsage;
+    }
+    entry = camera - 1;
+  }
+  live::LiveSession& s = c.Session();
+  if (o.still) s.transferMode = live::kStillPictures;
+  box.selection = entry;
+  logic.ApplyCameraSelection();
+  c.Core().RefreshViewFacts();
+  if (!c.Tagged()) {
+    liveview::QueuePictureSize(s, o.size == 320 ? liveview::PictureSize::k320x240 : liveview::PictureSize::k176x144);
+    liveview::QueueQuality(s, o.quality == 0   ? liveview::Quality::kHigh
+                              : o.quality == 2 ? liveview::Quality::kLow
+                                               : liveview::Quality::kMid);
+  }
+  if (o.rotate) liveview::QueueRotate(s);
+  return kExitOk;
+}
+
+const char* ViewOptionsHelp() {
+  return "  --camera N          camera box entry N (default 1); not with --view\n"
+         "  --view 4|9|16       a split view; exit code 2 when the recorder does not offer it\n"
+         "  --size 176x144|320x240   picture size (plain protocol; default 176x144)\n"
+         "  --quality high|mid|low   picture quality (plain protocol; default mid)\n"
+         "  --rotate            pictures turned by 90 degrees\n";
+}
+
+}  // namespace cli

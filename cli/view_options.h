@@ -1,0 +1,34 @@
+// The view options of tavixctl snapshot and watch, and their selection on the recorder.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "cli/live_connection.h"
+
+namespace cli {
+
+struct ViewOptions {
+  int camera = 0;   // --camera N (1-based); 0 = not given
+  int view = 0;     // --view 4|9|16; 0 = not given
+  int size = 176;   // --size 176x144 (176) or 320x240 (320)
+  int quality = 1;  // --quality high (0), mid (1), low (2)
+  bool rotate = false;
+  bool still = false;
+  std::string output;  // -o FILE
+  int frames = 0;      // --frames K
+};
+
+// Takes the view options out of `rest` (the arguments ParseCommonOptions left). False with a
+// message in `error` on a bad value, an unknown option, or --camera with --view.
+bool ParseViewOptions(const std::vector<std::string>& rest, bool snapshot, ViewOptions* options,
+                      std::string* error);
+
+// Selects the view on a connected live view as the camera box would, then sets size, quality
+// and rotation (plain protocol). Returns kExitOk, or kExitUsage with `error` when the recorder
+// does not offer the view or the camera.
+int SelectView(LiveConnection& connection, const ViewOptions& options, std::string* error);
+
+const char* ViewOptionsHelp();
+
+}  // namespace cli

@@ -1,0 +1,204 @@
+// LiveViewCore: the session's messages and timers turned into the live view's reactions.
+#include "liveview/presentation/live_view_core.h"
+
+#include "live/session_messages.h"
+#include "live/session_threads.h"
+#include "live/tagged_control.h"
+#include "platform/window/painter.h"
+#include "resources/string_ids.h"
+
+namespace liveview {
+
+LiveViewCore::LiveViewCore(platform::Window& window, live::LoginSettings login, PresenterSettings settings,
+                           live::ControlLinkFactory control_links)
+    : m_window(window), m_presenter(m_session, window, std::move(settings)) {
+  m_session.login = std::move(login);
+  m_session.hooks = this;
+  m_session.controlLinkFactory = std::move(control_links);
+  m_session.transferMode = live::kContinuousStream;
+  m_window.SetMessageHandler([this](uint32_t message, uintptr_t, intptr_t) { OnMessage(message); });
+  m_window.SetTimerHandler([this](uint32_t id) { OnTimer(id); });
+}
+
+LiveViewCore::~LiveViewCore() {
+  TearDown();
+  m_window.SetMessageHandler(nullptr);
+  m_window.SetTimerHandler(nullptr);
+}
+
+bool LiveViewCore::Start() {
+  if (!live::StartSession(m_session)) {
+    Close(res::kTextMutexCreateFailed);
+    return false;
+  }
+  m_started = live::StartConnectWorker(m_session);
+  if (!m_started) Close(res::kTextConnectedFailed);
+  return m_started;
+}
+
+void LiveViewCore::TearDown() {
+  if (!m_started || m_tornDown) return;
+  m_tornDown = true;
+  m_window.KillTimer(Presenter::kTimerId);
+  live::TearDown(m_session);
+  m_window.KillTimer(Presenter::kTimerId);
+}
+
+void LiveViewCore::SetBoxHeight(int height) {
+  m_boxHeight = height;
+  RefreshViewFacts();
+}
+
+void LiveViewCore::SetFullScreen(bool on) {
+  m_fullScreen = on;
+  RefreshViewFacts();
+}
+
+void LiveViewCore::RefreshViewFacts() {
+  ViewFacts facts;
+  facts.selection = m_logic.Box().selection;
+  facts.cameraCount = m_logic.Box().cameraCount < 0 ? 0 : m_logic.Box().cameraCount;
+  facts.cameraName = m_logic.CameraName();
+  facts.fullScreen = m_fullScreen;
+  facts.boxHeight = m_boxHeight;
+  m_presenter.SetViewFacts(facts);
+}
+
+std::vector<uint32_t> LiveViewCore::Messages() const {
+  std::lock_guard<std::mutex> guard(m_messagesLock);
+  return m_messages;
+}
+
+void LiveViewCore::Close(uint32_t text_id) {
+  if (text_id) ShowMessage(text_id);
+  uint32_t none = 0;
+  m_closeText.compare_exchange_strong(none, text_id);
+  m_closed = true;
+}
+
+void LiveViewCore::OnPlainConnected() {
+  switch (m_logic.OnPlainConnected()) {
+    case LiveViewLogic::Connected::kIgnored:
+      return;
+    case LiveViewLogic::Connected::kFailed:
+      m_window.KillTimer(Presenter::kTimerId);
+      Close(m_logic.FailureText());
+      return;
+    case LiveViewLogic::Connected::kConnected:
+      break;
+  }
+  RefreshViewFacts();
+  m_connected = true;
+  m_window.Post(platform::kWmPaint);
+}
+
+void LiveViewCore::OnMessage(uint32_t message) {
+  if (m_session.closing.load()) return;
+  switch (message) {
+    case live::kMsgPaintPicture:
+      m_presenter.PaintPicture();
+      break;
+    case live::kMsgPlainConnected:
+      if (m_session.loginPending.load()) break;
+      // The connecting timer stops before the first commands, which start the stream and its
+      // own timer of the same id.
+      if (m_timerRole.load() == TimerRole::kConnecting) {
+        m_window.KillTimer(Presenter::kTimerId);
+        m_timerRole = TimerRole::kNone;
+      }
+      if (!m_connected.load() && !m_closed.load()) OnPlainConnected();
+      break;
+    case live::kMsgUnknownFormat:
+      live::SelectTaggedCameras(m_session, 0);
+      m_presenter.DrawCentredMessage(res::kTextSetupResolution, false);
+      break;
+    case live::kMsgEmptyPicture:
+      m_presenter.DrawCentredMessage(res::kTextVideoLost, true);
+      break;
+    case live::kMsgTaggedConnected:
+      m_window.KillTimer(Presenter::kTimerId);
+      m_timerRole = TimerRole::kNone;
+      if (!m_connected.load()) {
+        m_logic.OnTaggedConnected();
+        RefreshViewFacts();
+        m_connected = true;
+      }
+      m_window.Post(platform::kWmPaint);
+      break;
+    case live::kMsgConnectFailed:
+      m_window.KillTimer(Presenter::kTimerId);
+      Close(res::kTextConnectedFailed);
+      break;
+    case live::kMsgTooManyUsers:
+      m_window.KillTimer(Presenter::kTimerId);
+      Close(res::kTextTooManyUsers);
+      break;
+    case live::kMsgClientRefused:
+      m_window.KillTimer(Presenter::kTimerId);
+      Close(res::kTextServerRejectClient);
+      break;
+    case live::kMsgMediaLost:
+    case live::kWmClose:
+      Close(0);
+      break;
+    case live::kWmPaint: {
+      // The picture area is cleared; the picture comes back with the next frame.
+      platform::ScreenLock screen = m_window.LockScreen();
+      const platform::Size client = screen.ClientSize();
+      platform::FillRect(screen.GetCanvas(), {0, 0, client.width, client.height - m_boxHeight}, {0, 0, 0});
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void LiveViewCore::OnTimer(uint32_t id) {
+  if (id != Presenter::kTimerId) return;
+  switch (m_timerRole.load()) {
+    case TimerRole::kConnecting:
+      m_presenter.ConnectingTick();
+      break;
+    case TimerRole::kPresenting:
+      m_presenter.PresentFromRing();
+      break;
+    case TimerRole::kNone:
+      break;
+  }
+}
+
+bool LiveViewCore::RecreatePicture(int width, int height) { return m_presenter.SetupPicture(width, height) == 0; }
+
+void LiveViewCore::StartPresentationTimer() {
+  m_timerRole = TimerRole::kPresenting;
+  m_window.SetTimer(Presenter::kTimerId, Presenter::kPresentPeriodMs);
+}
+
+void LiveViewCore::StopPresentationTimer() {
+  if (m_timerRole.load() == TimerRole::kPresenting) {
+    m_window.KillTimer(Presenter::kTimerId);
+    m_timerRole = TimerRole::kNone;
+  }
+}
+
+void LiveViewCore::StillPicture(const uint8_t* jpeg, size_t length, bool save_snapshot) {
+  m_presenter.PresentStill(jpeg, length, save_snapshot);
+}
+
+void LiveViewCore::MediaPicture(const live::MediaHeader& header, uint8_t* picture, size_t length) {
+  m_presenter.PresentMediaPicture(header, picture, length);
+}
+
+void LiveViewCore::Post(uint32_t message) { m_window.Post(message); }
+
+void LiveViewCore::ShowMessage(uint32_t text_id) {
+  std::lock_guard<std::mutex> guard(m_messagesLock);
+  m_messages.push_back(text_id);
+}
+
+void LiveViewCore::StartConnectingTimer() {
+  m_timerRole = TimerRole::kConnecting;
+  m_window.SetTimer(Presenter::kTimerId, Presenter::kConnectingPeriodMs);
+}
+
+}  // namespace liveview

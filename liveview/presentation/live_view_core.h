@@ -1,0 +1,87 @@
+// The live view without its widgets: the session, its presentation and the handling of every
+// message and timer the session sends to its window. The Qt dialog and the command-line
+// client both drive one of these.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "live/live_session.h"
+#include "liveview/presentation/presenter.h"
+#include "liveview/session/live_view_logic.h"
+#include "platform/window/window.h"
+
+namespace liveview {
+
+class LiveViewCore : public live::SessionHooks {
+ public:
+  // `window` belongs to the calling (user-interface) thread and outlives this object.
+  LiveViewCore(platform::Window& window, live::LoginSettings login, PresenterSettings settings,
+               live::ControlLinkFactory control_links);
+  ~LiveViewCore() override;  // tears the session down if Start ran
+
+  // The dialog's start: the session's marks and locks, then the connect worker. False when the
+  // locks could not be made ("Mutex Create Failed").
+  bool Start();
+  // The dialog's exit (OnOK): the session's bounded teardown. Idempotent.
+  void TearDown();
+
+  // Set by the live view's controls. User-interface thread.
+  void SetBoxHeight(int height);
+  void SetFullScreen(bool on);
+
+  // True once the live view has to close; CloseText() is the message shown first (0: none).
+  bool Closed() const { return m_closed.load(); }
+  uint32_t CloseText() const { return m_closeText.load(); }
+  // True once connected (plain: the connected handler ran; tagged: all connections up).
+  bool Connected() const { return m_connected.load(); }
+
+  live::LiveSession& Session() { return m_session; }
+  LiveViewLogic& Logic() { return m_logic; }
+  Presenter& Presentation() { return m_presenter; }
+  // Message boxes the session asked for, in order (the dialog shows them; tools print them).
+  std::vector<uint32_t> Messages() const;
+
+  // The window's handlers; installed by the constructor, public for the Qt dialog to chain.
+  void OnMessage(uint32_t message);
+  void OnTimer(uint32_t id);
+
+  // Republishes the camera box's state to the presentation after a change.
+  void RefreshViewFacts();
+
+  // SessionHooks (session threads).
+  bool RecreatePicture(int width, int height) override;
+  void StartPresentationTimer() override;
+  void StopPresentationTimer() override;
+  void StillPicture(const uint8_t* jpeg, size_t length, bool save_snapshot) override;
+  void MediaPicture(const live::MediaHeader& header, uint8_t* picture, size_t length) override;
+  void Post(uint32_t message) override;
+  void ShowMessage(uint32_t text_id) override;
+  void StartConnectingTimer() override;
+
+ private:
+  void Close(uint32_t text_id);
+  void OnPlainConnected();
+
+  enum class TimerRole { kNone, kConnecting, kPresenting };
+
+  platform::Window& m_window;
+  live::LiveSession m_session;
+  LiveViewLogic m_logic{m_session};
+  Presenter m_presenter;
+  std::atomic<TimerRole> m_timerRole{TimerRole::kNone};
+  std::atomic<bool> m_closed{false};
+  std::atomic<bool> m_connected{false};
+  std::atomic<uint32_t> m_closeText{0};
+  bool m_started = false;
+  bool m_tornDown = false;
+  int m_boxHeight = 0;
+  bool m_fullScreen = false;
+  mutable std::mutex m_messagesLock;
+  std::vector<uint32_t> m_messages;
+};
+
+}  // namespace liveview

@@ -1,0 +1,330 @@
+// Presenter: decoding, pacing and painting the live pictures.
+#include "liveview/presentation/presenter.h"
+
+#include <chrono>
+#include <cstring>
+
+#include "live/session_messages.h"
+#include "liveview/presentation/connecting_text.h"
+#include "liveview/snapshot/snapshot_file.h"
+#include "media/decode/decode_still.h"
+#include "platform/tick.h"
+#include "platform/window/painter.h"
+#include "platform/window/stretch.h"
+#include "platform/window/text.h"
+#include "resources/string_table.h"
+
+namespace liveview {
+
+namespace {
+
+constexpr platform::Rgb kRed{255, 0, 0};
+constexpr platform::Rgb kBlue{0, 0, 255};
+constexpr platform::Rgb kBlack{0, 0, 0};
+constexpr platform::Rgb kWhite{255, 255, 255};
+// The window-frame colour the picture area and the animation are cleared with.
+constexpr platform::Rgb kWindowFrame{0, 0, 0};
+// The window's own text: black on white in the system font's size.
+constexpr int kWindowFontHeight = 16;
+
+// Process-wide, as the animation never restarts with a new live view.
+std::atomic<uint32_t> g_connectingCounter{0};
+
+struct MediaSize {
+  int width, height;
+  bool doubled;
+};
+
+bool SizeOfFormat(uint8_t format, MediaSize* size) {
+  switch (format) {
+    case live::kFormat176x144: *size = {176, 144, true}; return true;
+    case live::kFormat176x112: *size = {176, 112, true}; return true;
+    case live::kFormat352x240: *size = {352, 240, false}; return true;
+    case live::kFormat352x288: *size = {352, 288, false}; return true;
+    default: return false;
+  }
+}
+
+// Black text on a white box, centred in `rect`: how the window's own texts look.
+void DrawWindowText(platform::Canvas canvas, platform::Font* font, const std::string& text,
+                    const platform::Rect& rect) {
+  if (!font) return;
+  const int w = platform::TextAdvance(*font, text);
+  const int h = font->CellHeight();
+  const int x = rect.left + (rect.Width() - w) / 2;
+  const int y = rect.top + (rect.Height() - h) / 2;
+  platform::FillRect(canvas, {x, y, x + w, y + h}, kWhite);
+  platform::DrawText(canvas, *font, text, rect, platform::TextAlign::kCentre, kBlack);
+}
+
+}  // namespace
+
+Presenter::Presenter(live::LiveSession& session, platform::Window& window, PresenterSettings settings)
+    : m_session(session), m_window(window), m_settings(std::move(settings)) {
+  m_encoder.Init(100);
+  m_messageFont = platform::Font::Create({"Arial", kWindowFontHeight, 0});
+}
+
+Presenter::~Presenter() {
+  std::lock_guard<std::recursive_mutex> guard(m_buffersLock);
+  m_decoder.reset();
+}
+
+void Presenter::SetViewFacts(const ViewFacts& facts) {
+  std::lock_guard<std::mutex> guard(m_factsLock);
+  m_facts = facts;
+}
+
+ViewFacts Presenter::Facts() const {
+  std::lock_guard<std::mutex> guard(m_factsLock);
+  return m_facts;
+}
+
+void Presenter::SetPictureObserver(std::function<void(const platform::Bitmap&, bool)> observer) {
+  std::lock_guard<std::recursive_mutex> guard(m_buffersLock);
+  m_observer = std::move(observer);
+}
+
+void Presenter::SetStillObserver(std::function<void(const uint8_t*, size_t)> observer) {
+  std::lock_guard<std::recursive_mutex> guard(m_buffersLock);
+  m_stillObserver = std::move(observer);
+}
+
+Placement Presenter::LastPlacement() const {
+  std::lock_guard<std::mutex> guard(m_factsLock);
+  return m_placement;
+}
+
+CellRects Presenter::LastClientCells() const {
+  std::lock_guard<std::mutex> guard(m_factsLock);
+  return m_clientCells;
+}
+
+platform::Bitmap Presenter::PictureCopy() const {
+  std::lock_guard<std::recursive_mutex> guard(m_buffersLock);
+  return m_picture;
+}
+
+int Presenter::SetupPicture(int width, int height) {
+  std::lock_guard<std::recursive_mutex> guard(m_buffersLock);
+  m_ready = false;
+  m_width = width;
+  m_height = height;
+  m_decoder.reset();
+  if (width <= 0 || height <= 0 || width > 4096 || height > 4096) return 1;
+  try {
+    m_codedInput.assign(static_cast<size_t>(width) * height * 2, 0);
+    m_decodeOutput.assign(static_cast<size_t>(width + 128) * (height + 128) * 3, 0);
+    m_decoder = std::make_unique<media::StreamDecoder>(m_settings.scrambleKey, m_settings.tagMask);
+    m_picture.Resize(width, height);
+  } catch (const std::bad_alloc&) {
+    return 1;
+  }
+  if (m_decoder->Begin(width, height) != 0) return 1;
+  m_ready = true;
+  return 0;
+}
+
+bool Presenter::DecodeInto(uint8_t* payload, size_t length, uint8_t* output, size_t output_size) {
+  const auto start = std::chrono::steady_clock::now();
+  const bool decoded = m_decoder->Decode(payload, length, output, output_size) == 0;
+  m_decodeMicroseconds += static_cast<uint64_t>(
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count());
+  m_bytesDecoded += length;
+  if (decoded) m_picturesDecoded++;
+  // A rejected payload leaves the previous picture, which is not what was asked for: the
+  // snapshot waits for the first picture actually decoded after the request.
+  if (decoded && m_snapshot.Requested()) SaveSnapshot(output, m_width, m_height);
+  return decoded;
+}
+
+void Presenter::SaveSnapshot(const uint8_t* pixels, int width, int height) {
+  size_t length = 0;
+  SnapshotResult result;
+  if (m_encoder.Encode(pixels, static_cast<size_t>(width) * height * 3, static_cast<size_t>(width) * 3,
+                       m_codedInput.data(), m_codedInput.size(), width, height, &length)) {
+    result = WriteSnapshot(m_settings.snapshotPath, m_codedInput.data(), length, m_settings.clock);
+  }
+  m_snapshot.Complete(result);
+}
+
+void Presenter::PresentFromRing() {
+  if (!m_session.connectedForPresentation.load() || !m_session.buffer) return;
+  live::StreamRing& ring = m_session.buffer->ring;
+  const uint32_t now = platform::TickCount();
+  if (ring.ReadCount() == ring.WriteCount() || !m_session.streaming.load()) return;
+  if (m_session.audioPacing.load() && m_session.audioState.load() != 2) return;
+
+  const uint32_t slot = ring.ReadCount();
+  const live::StreamRing::SlotInfo info = ring.Info(slot);
+  if (!m_pacing.Started()) {
+    m_pacing.FirstShown(info.time, now);
+    m_window.Post(platform::kWmPaint);
+  } else if (!m_pacing.Due(info.time, now, m_session.pictureWidth.load())) {
+    return;
+  }
+
+  std::unique_lock<std::recursive_mutex> buffers(m_buffersLock);
+  bool decoded = false;
+  if (m_ready) {
+    decoded = DecodeInto(ring.Slot(slot), info.frameSize, m_decodeOutput.data(), m_decodeOutput.size());
+  }
+  ring.Consume();
+  if (!m_ready) return;
+  if (m_observer) {
+    platform::Bitmap view;
+    view.width = m_width;
+    view.height = m_height;
+    view.pixels.assign(m_decodeOutput.begin(), m_decodeOutput.begin() + m_picture.pixels.size());
+    m_observer(view, decoded);
+  }
+  if (m_session.paintLock && m_session.paintLock->Lock(3)) {
+    std::memcpy(m_picture.pixels.data(), m_decodeOutput.data(), m_picture.pixels.size());
+    buffers.unlock();
+    PaintPicture();
+    m_session.paintLock->Unlock();
+  }
+}
+
+void Presenter::PresentMediaPicture(const live::MediaHeader& header, uint8_t* payload, size_t length) {
+  if (header.kind > 1) return;
+  if (length == 0) {
+    m_window.Post(live::kMsgEmptyPicture);
+    return;
+  }
+  MediaSize size;
+  if (!SizeOfFormat(header.format, &size)) {
+    m_window.Post(live::kMsgUnknownFormat);
+    return;
+  }
+  std::unique_lock<std::recursive_mutex> buffers(m_buffersLock);
+  if (header.format != m_lastMediaFormat) {
+    if (!m_picture.Empty()) {
+      std::memset(m_picture.pixels.data(), 0xFF, m_picture.pixels.size());
+      PaintPicture();
+    }
+    SetupPicture(size.width, size.height);
+    m_lastMediaFormat = header.format;
+  }
+  if (!m_ready) return;
+  const bool decoded = DecodeInto(payload, length, m_picture.pixels.data(), m_picture.pixels.size());
+  if (size.doubled) {
+    const size_t row = static_cast<size_t>(m_width) * 3;
+    for (int k = 0; k < m_height / 2; ++k) {
+      std::memcpy(m_picture.Row(2 * k + 1), m_picture.Row(2 * k), row);
+    }
+  }
+  if (m_observer) m_observer(m_picture, decoded);
+  buffers.unlock();
+  PaintPicture();
+}
+
+void Presenter::PresentStill(const uint8_t* jpeg, size_t length, bool save_snapshot) {
+  {
+    std::lock_guard<std::recursive_mutex> guard(m_buffersLock);
+    if (m_stillObserver) m_stillObserver(jpeg, length);
+  }
+  if (save_snapshot) {
+    m_snapshot.Complete(WriteSnapshot(m_settings.snapshotPath, jpeg, length, m_settings.clock));
+  }
+  std::unique_ptr<platform::Bitmap> still;
+  if (!media::DecodeStill(jpeg, length, still)) return;
+  {
+    std::lock_guard<std::recursive_mutex> guard(m_buffersLock);
+    m_picture = *still;
+    if (m_observer) m_observer(m_picture, true);
+  }
+  m_window.Post(live::kMsgPaintPicture);
+}
+
+platform::Font* Presenter::FontFor(int height, int escapement) {
+  auto& slot = m_fonts[{height, escapement}];
+  if (!slot) slot = platform::Font::Create({"Arial", height, escapement});
+  return slot.get();
+}
+
+void Presenter::DrawCellHighlight(const ViewFacts& facts) {
+  const int position =
+      HighlightPosition(facts.selection, facts.cameraCount, m_session.selectedSubPicture.load(), m_session.rotated.load() != 0);
+  if (position < 0) return;
+  const CellRects cells = BitmapCellRects(m_picture.width, m_picture.height);
+  const int count = SplitViewCells(facts.selection, facts.cameraCount);
+  const Rect cell = count == 16 ? cells.grid4[position] : count == 9 ? cells.grid3[position] : cells.grid2[position];
+  platform::FrameRect(platform::CanvasOf(m_picture), cell, 2, kRed);
+}
+
+void Presenter::DrawCameraName(const ViewFacts& facts) {
+  if (facts.selection < 0 || facts.selection >= facts.cameraCount || facts.cameraName.empty()) return;
+  const bool rotated = m_session.rotated.load() != 0;
+  platform::Font* font = FontFor(m_picture.width == 176 ? 12 : 24, rotated ? 2700 : 0);
+  if (!font) return;
+  const platform::Rgb colour = m_session.highlightFlag.load() ? kRed : kBlue;
+  platform::Canvas canvas = platform::CanvasOf(m_picture);
+  if (!rotated) {
+    platform::DrawText(canvas, *font, facts.cameraName, {0, 0, m_picture.width, m_picture.height},
+                       platform::TextAlign::kLeftTop, colour);
+  } else {
+    const int advance = platform::TextAdvance(*font, facts.cameraName);
+    platform::DrawText(canvas, *font, facts.cameraName, {0, 0, m_picture.width + advance, m_picture.height},
+                       platform::TextAlign::kRightTop, colour);
+  }
+}
+
+void Presenter::PaintPicture() {
+  platform::ScreenLock screen = m_window.LockScreen();
+  if (!m_session.paintLock || !m_session.paintLock->Lock(5)) return;
+  std::unique_lock<std::recursive_mutex> buffers(m_buffersLock);
+  if (m_picture.Empty()) {
+    m_session.paintLock->Unlock();
+    return;
+  }
+  const ViewFacts facts = Facts();
+  const platform::Size client = screen.ClientSize();
+
+  DrawCellHighlight(facts);
+  const Placement place = DestinationRect(m_picture.width, m_picture.height, client.width, client.height,
+                                          facts.boxHeight, m_session.rotated.load() != 0, facts.fullScreen);
+  DrawCameraName(facts);
+  platform::StretchToScreen(screen.Image(), m_picture, place.x, place.y, place.w, place.h);
+  {
+    std::lock_guard<std::mutex> guard(m_factsLock);
+    m_placement = place;
+    m_clientCells = ClientCellRects(place);
+  }
+  m_picturesShown++;
+
+  if (m_snapshot.NoticePending()) {
+    const SnapshotState::Notice notice = m_snapshot.TakeNotice();
+    const std::string text = notice.kind == SnapshotState::NoticeKind::kSaved
+                                 ? notice.file_name
+                                 : std::string(res::LoadString(res::kTextSnapshotSaveFailed));
+    DrawWindowText(screen.GetCanvas(), m_messageFont.get(), text, {0, 0, client.width, client.height});
+    m_window.Post(platform::kWmPaint);
+  }
+  buffers.unlock();
+  m_session.paintLock->Unlock();
+}
+
+void Presenter::ConnectingTick() {
+  const uint32_t counter = ++g_connectingCounter;
+  {
+    platform::ScreenLock screen = m_window.LockScreen();
+    const platform::Size client = screen.ClientSize();
+    const platform::Rect all{0, 0, client.width, client.height};
+    platform::FillRect(screen.GetCanvas(), all, kWindowFrame);
+    DrawWindowText(screen.GetCanvas(), m_messageFont.get(), ConnectingText(counter), all);
+  }
+  if (const uint32_t message = live::MessageForConnectState(m_session.connectState.load())) {
+    m_window.Post(message);
+  }
+}
+
+void Presenter::DrawCentredMessage(uint32_t text_id, bool clear) {
+  platform::ScreenLock screen = m_window.LockScreen();
+  const platform::Size client = screen.ClientSize();
+  const platform::Rect all{0, 0, client.width, client.height};
+  if (clear) platform::FillRect(screen.GetCanvas(), all, kWindowFrame);
+  DrawWindowText(screen.GetCanvas(), m_messageFont.get(), std::string(res::LoadString(text_id)), all);
+}
+
+}  // namespace liveview

@@ -1,0 +1,134 @@
+// Frame presentation: the picture buffers and bitmap, the pacing of the plain stream, the
+// tagged media pictures, painting with the overlays, and the "Connecting" animation.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "live/live_session.h"
+#include "liveview/presentation/frame_pacing.h"
+#include "liveview/presentation/geometry.h"
+#include "liveview/snapshot/snapshot_state.h"
+#include "liveview/snapshot/utc_time.h"
+#include "media/decode/stream_decoder.h"
+#include "media/jpeg/jpeg_encoder.h"
+#include "platform/bitmap.h"
+#include "platform/window/font.h"
+#include "platform/window/window.h"
+
+namespace liveview {
+
+// What the live view's controls say about the picture, set by the user-interface thread and
+// read by whichever thread paints.
+struct ViewFacts {
+  int selection = -1;    // the camera box's current entry
+  int cameraCount = 0;   // N: entries below it are cameras
+  std::string cameraName;
+  bool fullScreen = false;
+  int boxHeight = 0;     // height of the camera box row at the bottom of the client area
+};
+
+struct PresenterSettings {
+  uint8_t scrambleKey = 0x00;
+  uint32_t tagMask = 0x00000000;
+  std::string snapshotPath;  // as typed in the Connect dialog; empty means "SnapShot"
+  UtcClock clock = SystemUtcNow;
+};
+
+class Presenter {
+ public:
+  Presenter(live::LiveSession& session, platform::Window& window, PresenterSettings settings);
+  ~Presenter();
+
+  // User-interface thread.
+  void SetViewFacts(const ViewFacts& facts);
+  SnapshotState& Snapshot() { return m_snapshot; }
+
+  // Sets the picture size up: buffers, the decoder and the picture bitmap. 0 on success, 1
+  // when a buffer could not be had (nothing is decoded until a later set-up succeeds).
+  int SetupPicture(int width, int height);
+
+  // Body of the 33 ms presentation timer of the plain stream. User-interface thread.
+  void PresentFromRing();
+  // One picture of the tagged media connection. Media reader thread.
+  void PresentMediaPicture(const live::MediaHeader& header, uint8_t* payload, size_t length);
+  // A still picture of the plain protocol's still mode. Network thread.
+  void PresentStill(const uint8_t* jpeg, size_t length, bool save_snapshot);
+  // Draws the picture with its overlays into the window.
+  void PaintPicture();
+  // Body of the 66 ms connecting timer.
+  void ConnectingTick();
+  // Draws a message centred in the window ("Video Lost", "Error!! Please Setup Resolution").
+  void DrawCentredMessage(uint32_t text_id, bool clear);
+
+  // Called on the decoding thread after each payload given to the decoder, with whether it
+  // decoded; the picture is the one about to be shown. For the command-line client.
+  void SetPictureObserver(std::function<void(const platform::Bitmap& picture, bool decoded)> observer);
+  // Called on the network thread with each still picture's JPEG bytes as received.
+  void SetStillObserver(std::function<void(const uint8_t* jpeg, size_t length)> observer);
+
+  // For tests and tools.
+  Placement LastPlacement() const;
+  CellRects LastClientCells() const;
+  platform::Bitmap PictureCopy() const;
+  uint32_t PicturesShown() const { return m_picturesShown.load(); }
+  uint64_t DecodeMicroseconds() const { return m_decodeMicroseconds.load(); }
+  uint32_t PicturesDecoded() const { return m_picturesDecoded.load(); }
+  uint64_t BytesDecoded() const { return m_bytesDecoded.load(); }
+
+  static constexpr uint32_t kTimerId = 1;
+  static constexpr uint32_t kPresentPeriodMs = 33;
+  static constexpr uint32_t kConnectingPeriodMs = 66;
+
+ private:
+  // The decode step shared by both roads: decodes into `output`, runs the observer and saves
+  // a requested snapshot of the picture just decoded. Holds m_buffersLock.
+  bool DecodeInto(uint8_t* payload, size_t length, uint8_t* output, size_t output_size);
+  void SaveSnapshot(const uint8_t* pixels, int width, int height);
+  void DrawCellHighlight(const ViewFacts& facts);
+  void DrawCameraName(const ViewFacts& facts);
+  platform::Font* FontFor(int height, int escapement);
+  ViewFacts Facts() const;
+
+  live::LiveSession& m_session;
+  platform::Window& m_window;
+  PresenterSettings m_settings;
+
+  // Buffers, decoder and bitmap; set up again at every size change. m_buffersLock keeps a
+  // set-up on one thread from pulling them from under a decode on another.
+  mutable std::recursive_mutex m_buffersLock;
+  int m_width = 0, m_height = 0;
+  std::vector<uint8_t> m_codedInput;
+  std::vector<uint8_t> m_decodeOutput;
+  std::unique_ptr<media::StreamDecoder> m_decoder;
+  platform::Bitmap m_picture;
+  media::JpegEncoder m_encoder;
+  bool m_ready = false;
+
+  FramePacing m_pacing;
+  int m_lastMediaFormat = -1;
+  SnapshotState m_snapshot;
+
+  mutable std::mutex m_factsLock;
+  ViewFacts m_facts;
+  Placement m_placement;
+  CellRects m_clientCells;
+
+  std::map<std::pair<int, int>, std::unique_ptr<platform::Font>> m_fonts;
+  std::unique_ptr<platform::Font> m_messageFont;
+  std::function<void(const platform::Bitmap&, bool)> m_observer;
+  std::function<void(const uint8_t*, size_t)> m_stillObserver;
+
+  std::atomic<uint32_t> m_picturesShown{0};
+  std::atomic<uint32_t> m_picturesDecoded{0};
+  std::atomic<uint64_t> m_decodeMicroseconds{0};
+  std::atomic<uint64_t> m_bytesDecoded{0};
+};
+
+}  // namespace liveview

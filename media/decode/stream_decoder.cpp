@@ -1,0 +1,76 @@
+// StreamDecoder's set-up, the per-payload sequence and teardown.
+#include "media/decode/stream_decoder.h"
+
+#include "media/decode/payload_unwrap.h"
+
+namespace media {
+namespace {
+
+// Tagged mask blocks of the marker forms are read from the first three payloads that carry
+// one; later blocks are removed unread.
+constexpr int kMaskBlocksRead = 3;
+// Larger pictures than any recorder sends are refused at set-up, which keeps width x height
+// x 3 far from overflowing.
+constexpr int kMaxSide = 8192;
+
+}  // namespace
+
+int StreamDecoder::Begin(int width, int height) {
+  End();
+  m_extendedHeader = false;
+  m_flipped = false;
+  m_mask.Clear();
+  m_maskBlocksParsed = 0;
+  m_checksum = 0;
+  m_expectedChecksum = 0;
+  m_sizeRefused = false;
+  if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return -1;
+  m_width = width;
+  m_height = height;
+  return m_decoder.Create() ? 0 : -1;
+}
+
+void StreamDecoder::End() {
+  m_decoder.Destroy();
+  m_width = 0;
+  m_height = 0;
+}
+
+int StreamDecoder::Decode(uint8_t* payload, size_t length, uint8_t* output, size_t outputSize) {
+  m_sizeRefused = false;
+  const size_t needed = static_cast<size_t>(m_width) * m_height * 3;
+  if (!m_decoder.Ready() || payload == nullptr || output == nullptr || outputSize < needed) {
+    return -1;
+  }
+
+  const UnwrapSettings settings{m_scrambleKey, m_tagMask, m_maskBlocksParsed < kMaskBlocksRead};
+  const UnwrappedPayload unwrapped = UnwrapPayload(payload, length, settings);
+  if (unwrapped.extendedHeader) m_extendedHeader = true;
+  if (unwrapped.flipped) m_flipped = true;
+  if (unwrapped.checksummed) {
+    m_checksum = unwrapped.checksum;
+    m_expectedChecksum = unwrapped.expectedChecksum;
+  }
+  if (unwrapped.maskBlockRead) ++m_maskBlocksParsed;
+  if (unwrapped.rejected) {
+    RestorePayload(payload, unwrapped, m_scrambleKey);
+    return -1;
+  }
+  if (unwrapped.mask != nullptr) {
+    m_mask.Take(unwrapped.mask, unwrapped.maskLength, unwrapped.maskTurned ? m_height : 0);
+  }
+
+  const XvidPictureDecoder::Output target{output, m_width, m_height, m_flipped};
+  const XvidPictureDecoder::Result result = m_decoder.Decode(
+      payload + unwrapped.bitstreamOffset, unwrapped.bitstreamLength, m_extendedHeader, target);
+  RestorePayload(payload, unwrapped, m_scrambleKey);
+  if (result.refused && result.calls == 0) {
+    m_sizeRefused = true;
+    return -1;
+  }
+  m_sizeRefused = result.refused;
+  m_mask.Paint(output, m_width, m_height);
+  return 0;
+}
+
+}  // namespace media

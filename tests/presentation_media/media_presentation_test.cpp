@@ -1,0 +1,123 @@
+// Tagged media pictures through the presentation: formats, line doubling, the white picture on
+// a format change, skipped kinds, empty pictures, painting and snapshots.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "live/session_messages.h"
+#include "live/session_threads.h"
+#include "liveview/presentation/presenter.h"
+#include "platform/files/device_path.h"
+#include "platform/window/headless_window.h"
+#include "sim/camera/synthetic_camera.h"
+
+namespace {
+
+struct Fixture {
+  platform::HeadlessWindow window{platform::Size{480, 640}};
+  live::LiveSession session;
+  std::vector<uint32_t> posted;
+  std::unique_ptr<liveview::Presenter> presenter;
+  std::unique_ptr<sim::PictureSource> camera = sim::MakeSyntheticCamera();
+
+  explicit Fixture(liveview::PresenterSettings settings = {}) {
+    live::StartSession(session);
+    presenter = std::make_unique<liveview::Presenter>(session, window, std::move(settings));
+    window.SetMessageHandler([this](uint32_t m, uintptr_t, intptr_t) { posted.push_back(m); });
+  }
+
+  // Sends one coded picture of `format` as the media reader would.
+  void Picture(uint8_t format, int width, int height, uint8_t kind = 0, bool empty = false) {
+    std::vector<uint8_t> coded = empty ? std::vector<uint8_t>() : camera->NextFrame(0, width, height);
+    std::vector<uint8_t> buffer(coded.size() + 32);
+    std::copy(coded.begin(), coded.end(), buffer.begin() + 16);
+    live::MediaHeader header;
+    header.magic = live::kMediaMagic;
+    header.totalLength = static_cast<uint32_t>(36 + coded.size());
+    header.format = format;
+    header.kind = kind;
+    presenter->PresentMediaPicture(header, buffer.data() + 16, coded.size());
+    window.ProcessPending();
+  }
+};
+
+bool RowsEqual(const platform::Bitmap& b, int a, int c) {
+  return std::memcmp(b.Row(a), b.Row(c), static_cast<size_t>(b.width) * 3) == 0;
+}
+
+TEST(MediaPresentation, Format21IsLineDoubledAndFormat23IsNot) {
+  Fixture f;
+  f.Picture(21, 176, 144);
+  platform::Bitmap small = f.presenter->PictureCopy();
+  ASSERT_EQ(small.width, 176);
+  ASSERT_EQ(small.height, 144);
+  for (int k = 0; k < 72; ++k) EXPECT_TRUE(RowsEqual(small, 2 * k, 2 * k + 1)) << k;
+
+  f.Picture(23, 352, 240);
+  platform::Bitmap large = f.presenter->PictureCopy();
+  ASSERT_EQ(large.width, 352);
+  int differing = 0;
+  for (int k = 0; k < 120; ++k) differing += !RowsEqual(large, 2 * k, 2 * k + 1);
+  EXPECT_GT(differing, 10) << "no line doubling for 352-wide formats";
+}
+
+TEST(MediaPresentation, AFormatChangePaintsTheOldPictureWhiteFirst) {
+  Fixture f;
+  f.Picture(24, 352, 288);
+  const uint32_t shownBefore = f.presenter->PicturesShown();
+  // The change to 176x144 paints once with the old picture turned white, then the new one.
+  f.Picture(21, 176, 144);
+  EXPECT_EQ(f.presenter->PicturesShown(), shownBefore + 2);
+  EXPECT_EQ(f.presenter->PictureCopy().width, 176);
+}
+
+TEST(MediaPresentation, SkippedKindsEmptyPicturesAndUnknownFormats) {
+  Fixture f;
+  f.Picture(21, 176, 144, 2);
+  EXPECT_EQ(f.presenter->PicturesShown(), 0u);
+  EXPECT_TRUE(f.posted.empty()) << "kind 2 is skipped without a message";
+  f.Picture(21, 176, 144, 0, true);
+  EXPECT_EQ(f.posted, (std::vector<uint32_t>{live::kMsgEmptyPicture}));
+  f.posted.clear();
+  f.Picture(25, 176, 144);
+  EXPECT_EQ(f.posted, (std::vector<uint32_t>{live::kMsgUnknownFormat}));
+}
+
+TEST(MediaPresentation, PaintPlacesThePictureAndTheCells) {
+  Fixture f;
+  liveview::ViewFacts facts;
+  facts.boxHeight = 40;
+  facts.selection = 4;  // "4 Channel" with four cameras
+  facts.cameraCount = 4;
+  f.presenter->SetViewFacts(facts);
+  f.Picture(21, 176, 144);
+  EXPECT_EQ(f.presenter->LastPlacement(), (liveview::Placement{152, 228, 176, 144}));
+  EXPECT_EQ(f.presenter->LastClientCells().grid2[3], (platform::Rect{240, 300, 328, 372}));
+  // The split view's highlight: a red frame round the last cell with no sub-picture chosen.
+  platform::Bitmap picture = f.presenter->PictureCopy();
+  const uint8_t* topLeftOfCell3 = picture.Row(143 - 72) + 88 * 3;  // shown row 72, column 88
+  EXPECT_EQ(topLeftOfCell3[2], 255);
+  EXPECT_EQ(topLeftOfCell3[1], 0);
+  EXPECT_EQ(topLeftOfCell3[0], 0);
+}
+
+TEST(MediaPresentation, SnapshotIsTheNextDecodedPictureAndItsNoticeIsShownOnce) {
+  const std::string root = std::filesystem::temp_directory_path() / ("tavix-present-" + std::to_string(::getpid()));
+  platform::SetDeviceRoot(root);
+  liveview::PresenterSettings settings;
+  settings.snapshotPath = "Shots\\Live";
+  settings.clock = [] { return liveview::UtcTime{2007, 1, 31, 23, 59, 59, 42}; };
+  Fixture f(settings);
+  f.presenter->Snapshot().Request();
+  f.presenter->Snapshot().Request();
+  f.Picture(21, 176, 144);
+  EXPECT_FALSE(f.presenter->Snapshot().Requested());
+  EXPECT_TRUE(std::filesystem::exists(root + "/Shots/Live/20070131235959042.jpg"));
+  EXPECT_EQ(std::filesystem::directory_iterator(root + "/Shots/Live") != std::filesystem::directory_iterator(), true);
+  EXPECT_FALSE(f.presenter->Snapshot().NoticePending()) << "the paint drew the notice";
+  std::filesystem::remove_all(root);
+}
+
+}  // namespace
