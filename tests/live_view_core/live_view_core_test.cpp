@@ -1,0 +1,121 @@
+// The live view without widgets against the simulated recorder: every connect outcome turned
+// into its message by the connecting timer, pictures on the screen, the camera status view's
+// repeated request, and closing while a command waits.
+#include <gtest/gtest.h>
+
+#include "live/command_queue.h"
+#include "liveview/presentation/live_view_core.h"
+#include "liveview/session/view_commands.h"
+#include "platform/tick.h"
+#include "platform/window/headless_window.h"
+#include "ptz/control_channel.h"
+#include "resources/string_ids.h"
+#include "sim/camera/synthetic_camera.h"
+#include "sim/recorder.h"
+
+namespace {
+
+struct View {
+  std::unique_ptr<sim::Recorder> recorder;
+  platform::HeadlessWindow window{platform::Size{480, 640}};
+  std::unique_ptr<liveview::LiveViewCore> core;
+
+  explicit View(sim::RecorderConfig config)
+      : recorder(sim::Recorder::Start(std::move(config), sim::MakeSyntheticCamera())) {
+    const std::string port = std::to_string(recorder->Port());
+    core = std::make_unique<liveview::LiveViewCore>(
+        window, live::LoginSettings{u"127.0.0.1", std::u16string(port.begin(), port.end()), u"admin", u"1234"},
+        liveview::PresenterSettings{}, ptz::MakeControlChannelFactory());
+    core->SetBoxHeight(40);
+    core->Start();
+  }
+  bool RunUntil(const std::function<bool()>& done, uint32_t ms = 6000) {
+    const uint32_t start = platform::TickCount();
+    while (!done()) {
+      if (platform::TicksSince(start) > ms) return false;
+      window.RunFor(10);
+    }
+    return true;
+  }
+  int Count(uint32_t code) {
+    int n = 0;
+    for (auto& m : recorder->Received()) n += m.connection == sim::Connection::kMain && m.code == code;
+    return n;
+  }
+};
+
+sim::RecorderConfig Config(sim::Generation generation) {
+  sim::RecorderConfig config;
+  config.generation = generation;
+  return config;
+}
+
+struct OutcomeCase {
+  const char* name;
+  void (*configure)(sim::RecorderConfig&);
+  uint32_t closeText;  // 0: connects
+};
+
+TEST(LiveViewCore, ConnectOutcomesBecomeTheirMessages) {
+  const OutcomeCase cases[] = {
+      {"plain connects", [](sim::RecorderConfig&) {}, 0},
+      {"tagged connects", [](sim::RecorderConfig& c) { c.generation = sim::Generation::kTagged; }, 0},
+      {"connect failed", [](sim::RecorderConfig& c) { c.refuseLogin = true; }, res::kTextConnectedFailed},
+      {"too many users", [](sim::RecorderConfig& c) { c.generation = sim::Generation::kRefuse; }, res::kTextTooManyUsers},
+      {"client rejected", [](sim::RecorderConfig& c) { c.refuseClientCheck = true; }, res::kTextServerRejectClient},
+      {"password refused", [](sim::RecorderConfig& c) { c.refusePassword = true; }, res::kErrNameOrPassword},
+  };
+  for (const OutcomeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim::RecorderConfig config = Config(sim::Generation::kPlain);
+    c.configure(config);
+    View view(config);
+    ASSERT_TRUE(view.RunUntil([&] { return view.core->Connected() || view.core->Closed(); }));
+    if (c.closeText == 0) {
+      EXPECT_TRUE(view.core->Connected());
+      // Pictures reach the screen: the stretch of the first decoded picture.
+      EXPECT_TRUE(view.RunUntil([&] { return view.core->Presentation().PicturesShown() >= 3; }));
+    } else {
+      EXPECT_TRUE(view.core->Closed());
+      EXPECT_EQ(view.core->CloseText(), c.closeText);
+    }
+  }
+}
+
+TEST(LiveViewCore, CameraStatusIsAskedForAboutOnceASecondWhileItsViewIsOn) {
+  View view(Config(sim::Generation::kPlain));
+  ASSERT_TRUE(view.RunUntil([&] { return view.core->Connected(); }));
+  const int framesBefore = static_cast<int>(view.core->Presentation().PicturesDecoded());
+  liveview::ToggleCameraStatusView(view.core->Session());
+  const int before = view.Count(32);
+  view.RunUntil([] { return false; }, 3200);
+  const int asked = view.Count(32) - before;
+  EXPECT_GE(asked, 3);
+  EXPECT_LE(asked, 5);
+  EXPECT_EQ(view.core->Session().streaming.load(), 0u) << "no pictures while the status is shown";
+  liveview::ToggleCameraStatusView(view.core->Session());
+  ASSERT_TRUE(view.RunUntil(
+      [&] { return static_cast<int>(view.core->Presentation().PicturesDecoded()) > framesBefore + 5; }));
+}
+
+TEST(LiveViewCore, ClosingEndsAQueueCommandThatWaits) {
+  sim::RecorderConfig config = Config(sim::Generation::kTagged);
+  View view(config);
+  ASSERT_TRUE(view.RunUntil([&] { return view.core->Connected(); }));
+  live::LiveSession& s = view.core->Session();
+  // In the tagged protocol nothing takes the slot: a first command stays pending...
+  s.outgoing.Set(live::plain::kCameraList);
+  live::QueueCommand(s);
+  ASSERT_EQ(s.commandPending.load(), 1u);
+  // ...and a second waits for the slot until the live view closes.
+  std::thread closer([&] {
+    platform::SleepMs(200);
+    s.closing = 1;
+  });
+  const uint32_t start = platform::TickCount();
+  live::QueueCommand(s);
+  EXPECT_LT(platform::TicksSince(start), 1500u);
+  closer.join();
+}
+
+}  // namespace
