@@ -129,6 +129,8 @@ const char* ProgramUsage() {
          "      TRIGGER after-hello after-replies:N at-code:CODE in-stream:N after-pictures:N\n"
          "      CONNECTION main media event control-first control-second (default main)\n"
          "  --fps N                            frames per second (default 25)\n"
+         "  --media-format 21|22|23|24         tagged picture format: 176x144, 176x112, 352x240,\n"
+         "                                     352x288 (default 21)\n"
          "  --frame-size N                     every frame exactly N bytes\n"
          "  --control-version V                control channel server version (default 6100)\n"
          "  --help                             this text\n";
@@ -208,6 +210,9 @@ bool ParseProgramOptions(int argc, const char* const* argv, const char* password
     } else if (option == "--fps") {
       if (!ParseNumber(value, 1000, &n) || n == 0) return bad();
       config.framesPerSecond = static_cast<uint32_t>(n);
+    } else if (option == "--media-format") {
+      if (!ParseNumber(value, 255, &n) || n < 21 || n > 24) return bad();
+      config.mediaFormat = static_cast<uint8_t>(n);
     } else if (option == "--frame-size") {
       if (!ParseNumber(value, 4 * 1024 * 1024, &n)) return bad();
       config.frameSizeOverride = static_cast<uint32_t>(n);
