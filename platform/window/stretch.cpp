@@ -38,14 +38,39 @@ bool StretchToScreen(ScreenImage& screen, const Bitmap& bitmap, int x, int y, in
   for (int64_t dx = left; dx < right; ++dx)
     sourceColumn[static_cast<size_t>(dx - left)] = SourceIndex(dx - x, w, bmW) * 3;
 
+  // Every picture is stretched on its way to the screen, so the loop matters: a destination
+  // row whose source row is the one before is copied whole, an unscaled row is one copy, and
+  // pixels are moved as 4-byte words (the fourth byte is overwritten by the next pixel).
+  const size_t rowBytes = static_cast<size_t>(right - left) * 3;
+  const bool unscaled = w == bmW && x >= 0;
+  // Word moves read one byte past the pixel and write one byte past it: neither may leave its
+  // row, so the last destination pixel and every source pixel at the row's end move as 3 bytes.
+  size_t wordCount = 0;
+  while (wordCount + 1 < sourceColumn.size() && sourceColumn[wordCount] < (bmW - 1) * 3) ++wordCount;
+  int previousRow = -1;
+  const uint8_t* previousDst = nullptr;
   for (int64_t dy = top; dy < bottom; ++dy) {
     const int shownRow = SourceIndex(dy - y, h, bmH);
-    const uint8_t* src = bitmap.Row(bmH - 1 - shownRow);
     uint8_t* dst = screen.Row(static_cast<int>(dy)) + left * 3;
-    for (int offset : sourceColumn) {
-      std::memcpy(dst, src + offset, 3);
-      dst += 3;
+    if (shownRow == previousRow) {
+      std::memcpy(dst, previousDst, rowBytes);
+      previousDst = dst;
+      continue;
     }
+    const uint8_t* src = bitmap.Row(bmH - 1 - shownRow);
+    if (unscaled) {
+      std::memcpy(dst, src + (left - x) * 3, rowBytes);
+    } else {
+      size_t i = 0;
+      for (; i < wordCount; ++i) {
+        uint32_t pixel;
+        std::memcpy(&pixel, src + sourceColumn[i], 4);
+        std::memcpy(dst + 3 * i, &pixel, 4);
+      }
+      for (; i < sourceColumn.size(); ++i) std::memcpy(dst + 3 * i, src + sourceColumn[i], 3);
+    }
+    previousRow = shownRow;
+    previousDst = dst;
   }
   return true;
 }
