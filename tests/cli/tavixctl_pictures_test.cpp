@@ -89,6 +89,16 @@ TEST(TavixctlPictures, WatchCountsDecodedPictures) {
   EXPECT_NE(r.out.find("{\"pictures\":10,"), std::string::npos) << r.out;
 }
 
+TEST(TavixctlPictures, ALostConnectionEndsWatchWithExitCode1) {
+  sim::RecorderConfig config;
+  config.generation = sim::Generation::kPlain;
+  config.faults.push_back({sim::FaultAction::kDisconnect, sim::FaultTrigger::kInStream, sim::Connection::kMain, 20});
+  auto recorder = sim::Recorder::Start(config, sim::MakeSyntheticCamera());
+  Result r = RunTavixctl("watch " + Target(*recorder) + " --frames 1000");
+  EXPECT_EQ(r.exitCode, 1) << r.out;
+  EXPECT_NE(r.out.find("Disconnected"), std::string::npos) << r.out;
+}
+
 TEST(TavixctlPictures, UsageErrorsAndViewsNotOffered) {
   auto recorder = Start(sim::Generation::kTagged);
   EXPECT_EQ(RunTavixctl("snapshot " + Target(*recorder)).exitCode, 2) << "-o is required";

@@ -20,8 +20,9 @@ struct View {
   platform::HeadlessWindow window{platform::Size{480, 640}};
   std::unique_ptr<liveview::LiveViewCore> core;
 
-  explicit View(sim::RecorderConfig config)
-      : recorder(sim::Recorder::Start(std::move(config), sim::MakeSyntheticCamera())) {
+  explicit View(sim::RecorderConfig config, bool opaque = false)
+      : recorder(opaque ? sim::Recorder::Start(std::move(config))
+                        : sim::Recorder::Start(std::move(config), sim::MakeSyntheticCamera())) {
     const std::string port = std::to_string(recorder->Port());
     core = std::make_unique<liveview::LiveViewCore>(
         window, live::LoginSettings{u"127.0.0.1", std::u16string(port.begin(), port.end()), u"admin", u"1234"},
@@ -116,6 +117,43 @@ TEST(LiveViewCore, ClosingEndsAQueueCommandThatWaits) {
   live::QueueCommand(s);
   EXPECT_LT(platform::TicksSince(start), 1500u);
   closer.join();
+}
+
+struct PacingCase {
+  const char* name;
+  uint32_t frameSize;       // 0: the camera's own pictures
+  uint32_t audioPacing;
+  uint32_t audioBlocksPerSecond;
+  bool shown;
+};
+
+TEST(LiveViewCore, WhatReachesTheScreen) {
+  const PacingCase cases[] = {
+      {"16383-byte frames are presented", 16383, 0, 4, true},
+      {"16384-byte frames never are", 16384, 0, 4, false},
+      {"audio pacing without sound holds every frame", 0, 1, 0, false},
+      {"audio pacing with sound lets frames through", 0, 1, 10, true},
+  };
+  for (const PacingCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim::RecorderConfig config = Config(sim::Generation::kPlain);
+    config.frameSizeOverride = c.frameSize;
+    config.frameChunkSize = 8000;
+    config.audioBlocksPerSecond = c.audioBlocksPerSecond;
+    for (auto& camera : config.cameras) camera.audioPacing = c.audioPacing;
+    config.multiviewFlags = 0;  // the first view is camera 1, whose reply carries the pacing
+    View view(config, c.frameSize != 0);
+    ASSERT_TRUE(view.RunUntil([&] { return view.core->Connected(); }));
+    const uint32_t shownAtConnect = view.core->Presentation().PicturesShown();
+    view.RunUntil([&] { return view.recorder->Counters().framesSent >= 20; }, 5000);
+    view.RunUntil([] { return false; }, 300);
+    const uint32_t shown = view.core->Presentation().PicturesShown() - shownAtConnect;
+    if (c.shown) {
+      EXPECT_GE(shown, 5u);
+    } else {
+      EXPECT_EQ(shown, 0u);
+    }
+  }
 }
 
 }  // namespace
