@@ -3,6 +3,7 @@
 
 #include "cli/live_info.h"
 #include "cli/live_pictures.h"
+#include "cli/playback_list.h"
 #include "cli/ptz_check.h"
 
 namespace cli {
@@ -15,6 +16,7 @@ constexpr Subcommand kSubcommands[] = {
     {"watch", "decode K pictures of a view and report the picture rate", RunWatch},
     {"ptz-check", "load a dome definition as the live view would and print its commands",
      RunPtzCheck},
+    {"playback", "list the recordings of a camera, or export one as JPEG files", RunPlayback},
 };
 
 }  // namespace

@@ -66,14 +66,16 @@ struct Run {
   uint32_t pictures = 0;
 };
 
-Run Measure(const std::string& generation, int fps, int format, bool large, uint32_t seconds) {
+// `screen` false measures the road to the picture bitmap alone: a window without a client
+// area takes no stretch.
+Run Measure(const std::string& generation, int fps, int format, bool large, uint32_t seconds, bool screen) {
   Run r;
   Simulator sim(generation, fps, format);
   if (sim.port == 0) {
     std::fprintf(stderr, "the simulator did not start\n");
     return r;
   }
-  platform::HeadlessWindow window(platform::Size{480, 640});
+  platform::HeadlessWindow window(screen ? platform::Size{480, 640} : platform::Size{0, 0});
   const std::string port = std::to_string(sim.port);
   liveview::LiveViewCore core(window, {u"127.0.0.1", std::u16string(port.begin(), port.end()), u"admin", u"1234"},
                               {}, ptz::MakeControlChannelFactory());
@@ -104,8 +106,8 @@ Run Measure(const std::string& generation, int fps, int format, bool large, uint
 
 int main() {
   std::printf("live road: socket -> (ring) -> decode -> bitmap, client CPU only\n");
-  std::printf("%-8s %-9s %-11s %8s %12s %12s %10s %14s\n", "protocol", "size", "rate", "pict/s", "cpu ms/pict",
-              "decode ms", "road adds", "connect->1st");
+  std::printf("%-8s %-9s %-11s %-7s %8s %12s %12s %10s %14s\n", "protocol", "size", "rate", "to", "pict/s",
+              "cpu ms/pict", "decode ms", "road adds", "connect->1st");
   struct Case {
     const char* generation;
     const char* size;
@@ -119,11 +121,13 @@ int main() {
   };
   for (const Case& c : cases) {
     for (int fps : {25, 1000}) {
-      Run r = Measure(c.generation, fps, c.format ? c.format : 21, c.large, 4);
-      const double adds = r.decodeMsPerPicture > 0 ? (r.cpuMsPerPicture / r.decodeMsPerPicture - 1) * 100 : 0;
-      std::printf("%-8s %-9s %-11s %8.1f %12.3f %12.3f %9.1f%% %11.0f ms\n", c.generation, c.size,
-                  fps == 25 ? "25/s" : "unthrottled", r.picturesPerSecond, r.cpuMsPerPicture, r.decodeMsPerPicture, adds,
-                  r.connectToFirstMs);
+      for (bool screen : {false, true}) {
+        Run r = Measure(c.generation, fps, c.format ? c.format : 21, c.large, 4, screen);
+        const double adds = r.decodeMsPerPicture > 0 ? (r.cpuMsPerPicture / r.decodeMsPerPicture - 1) * 100 : 0;
+        std::printf("%-8s %-9s %-11s %-7s %8.1f %12.3f %12.3f %9.1f%% %11.0f ms\n", c.generation, c.size,
+                    fps == 25 ? "25/s" : "unthrottled", screen ? "screen" : "bitmap", r.picturesPerSecond,
+                    r.cpuMsPerPicture, r.decodeMsPerPicture, adds, r.connectToFirstMs);
+      }
     }
   }
   return 0;

@@ -122,6 +122,10 @@ class Connection {
       request.width = static_cast<int>(r->width);
       request.height = static_cast<int>(r->height);
       request.keyPicture = std::binary_search(r->keyPictures.begin(), r->keyPictures.end(), number);
+      const auto next = std::upper_bound(r->keyPictures.begin(), r->keyPictures.end(), number);
+      request.spanFirst = next == r->keyPictures.begin() ? 0 : *(next - 1);
+      request.spanEnd = next == r->keyPictures.end() ? r->pictures : *next;
+      request.fileName = r->fileName;
       if (!Send(PictureMessage(Version(), file_id, number, m_s.pictures->Picture(request)))) {
         return false;
       }
@@ -136,6 +140,10 @@ class Connection {
 }  // namespace
 
 void ServeConnection(ServiceState& state, platform::TcpSocket socket, int connection) {
+  // Pictures go out as separate small messages; held back until the client acknowledges the
+  // previous one, the last picture of every batch would wait for the client's delayed
+  // acknowledgement.
+  socket.SetNoDelay(true);
   Connection answering(state, socket);
   std::vector<uint8_t> bytes;
   while (!state.stop.load()) {

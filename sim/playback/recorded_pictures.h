@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace sim::playback {
@@ -15,6 +16,11 @@ struct PictureRequest {
   int width = 0;
   int height = 0;
   bool keyPicture = false;  // the recording's key picture table starts a span here
+  // The span of pictures that decode from one key picture: from the latest key picture at or
+  // before `index` (0 when there is none) up to the next key picture or the recording's end.
+  uint32_t spanFirst = 0;
+  uint32_t spanEnd = 0;
+  std::string fileName;  // names the recording, with recordId
 };
 
 // Supplies the payload of one recorded picture, in the form the recorder sends it. Called

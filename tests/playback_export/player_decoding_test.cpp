@@ -1,0 +1,137 @@
+// The player over the stream decoder: field recordings shown with their lines doubled, the
+// small size with its odd rows repaired, and snapshots of what it shows.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "media/decode/stream_decoder.h"
+#include "platform/files/device_path.h"
+#include "playback/jpeg_snapshot_sink.h"
+#include "playback/player.h"
+#include "playback/stream_picture_decoder.h"
+#include "sim/playback/synthetic_recorded_pictures.h"
+#include "tests/playback_export/picture_check.h"
+
+namespace {
+
+constexpr size_t kBefore = 128;  // the client's receive buffer has the header before a payload
+constexpr size_t kAfter = 16;
+
+// A payload in a buffer with room around it, as the receive buffer gives it.
+struct Framed {
+  std::vector<uint8_t> bytes;
+  size_t length = 0;
+  uint8_t* Payload() { return bytes.data() + kBefore; }
+};
+Framed Frame(const std::vector<uint8_t>& payload) {
+  Framed f;
+  f.bytes.assign(kBefore + payload.size() + kAfter, 0);
+  std::memcpy(f.bytes.data() + kBefore, payload.data(), payload.size());
+  f.length = payload.size();
+  return f;
+}
+
+std::vector<std::vector<uint8_t>> Recording(int width, int height, uint32_t count) {
+  auto source = sim::playback::MakeSyntheticRecordedPictures();
+  std::vector<std::vector<uint8_t>> pictures;
+  for (uint32_t i = 0; i < count; ++i) {
+    sim::playback::PictureRequest r;
+    r.camera = 1;
+    r.index = i;
+    r.spanEnd = count;
+    r.width = width;
+    r.height = height;
+    r.fileName = "test.rec";
+    pictures.push_back(source->Picture(r));
+  }
+  return pictures;
+}
+
+struct LayoutCase {
+  int width;
+  int height;
+  int displayHeight;
+  enum { kDoubled, kEvenOverOdd } repair;
+};
+
+TEST(PlayerDecoding, FieldAndSmallRecordingsAreRepairedInTheBitmap) {
+  const LayoutCase cases[] = {
+      {720, 240, 480, LayoutCase::kDoubled},
+      {720, 288, 576, LayoutCase::kDoubled},
+      {176, 144, 144, LayoutCase::kEvenOverOdd},
+  };
+  for (const LayoutCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    playback::RpbPlayState play;
+    playback::RpbPlayer player(play, nullptr, playback::StreamPictureDecoders(), nullptr);
+    player.SetUp(static_cast<uint32_t>(c.width), static_cast<uint32_t>(c.height));
+    ASSERT_TRUE(player.HasBitmap());
+    ASSERT_EQ(player.Bitmap().height, c.displayHeight);
+
+    media::StreamDecoder reference;
+    ASSERT_EQ(reference.Begin(c.width, c.height), 0);
+    platform::Bitmap decoded;
+    decoded.Resize(c.width, c.height);
+    const size_t stride = static_cast<size_t>(c.width) * 3;
+    for (const std::vector<uint8_t>& payload : Recording(c.width, c.height, 3)) {
+      Framed a = Frame(payload), b = Frame(payload);
+      player.ShowPicture(a.Payload(), a.length);
+      ASSERT_EQ(reference.Decode(b.Payload(), b.length, decoded), 0);
+      const platform::Bitmap& shown = player.Bitmap();
+      for (int row = 0; row < c.height; ++row) {
+        if (c.repair == LayoutCase::kDoubled) {
+          ASSERT_EQ(std::memcmp(shown.Row(2 * row), decoded.Row(row), stride), 0) << row;
+          ASSERT_EQ(std::memcmp(shown.Row(2 * row + 1), decoded.Row(row), stride), 0) << row;
+        } else {
+          const int source = row - row % 2;  // every odd row is the even row before it
+          ASSERT_EQ(std::memcmp(shown.Row(row), decoded.Row(source), stride), 0) << row;
+        }
+      }
+    }
+    EXPECT_EQ(play.shown.load(), 3u);
+  }
+}
+
+TEST(PlayerDecoding, RejectedPayloadKeepsThePreviousPicture) {
+  playback::RpbPlayState play;
+  playback::RpbPlayer player(play, nullptr, playback::StreamPictureDecoders(), nullptr);
+  player.SetUp(352, 288);
+  Framed first = Frame(Recording(352, 288, 1)[0]);
+  player.ShowPicture(first.Payload(), first.length);
+  const std::vector<uint8_t> before = player.Bitmap().pixels;
+  // A 720 x 288 picture announces more than the set-up holds: refused, nothing written.
+  Framed larger = Frame(Recording(720, 288, 1)[0]);
+  player.ShowPicture(larger.Payload(), larger.length);
+  EXPECT_EQ(player.Bitmap().pixels, before);
+  EXPECT_EQ(play.shown.load(), 2u);
+}
+
+TEST(PlayerDecoding, SnapshotSavesTheShownPictureInTheSnapShotFolder) {
+  const std::string root = testing::TempDir() + "/playback_snapshot_root";
+  std::filesystem::remove_all(root);
+  platform::SetDeviceRoot(root);
+  playback::JpegSnapshotSink snapshots(
+      [] { return liveview::UtcTime{2007, 1, 31, 23, 59, 59, 42}; });
+  playback::RpbPlayState play;
+  playback::RpbPlayer player(play, nullptr, playback::StreamPictureDecoders(), &snapshots);
+  player.SetUp(720, 288);
+  const std::vector<std::vector<uint8_t>> pictures = Recording(720, 288, 2);
+  Framed first = Frame(pictures[0]);
+  player.ShowPicture(first.Payload(), first.length);
+  EXPECT_FALSE(snapshots.LastResult().saved);  // nothing was asked for
+  play.snapshotRequested.store(1);
+  Framed second = Frame(pictures[1]);
+  player.ShowPicture(second.Payload(), second.length);
+  EXPECT_EQ(play.snapshotRequested.load(), 0u);
+  const liveview::SnapshotResult result = snapshots.LastResult();
+  EXPECT_TRUE(result.saved);
+  EXPECT_EQ(result.file_name, "\\SnapShot\\20070131235959042.jpg");
+  // The whole doubled picture, upright.
+  tavix_test::DecodedJpeg jpeg;
+  ASSERT_TRUE(tavix_test::DecodeJpegFile(root + "/SnapShot/20070131235959042.jpg", &jpeg));
+  EXPECT_LT(tavix_test::NumberBoxDifference(jpeg, 720, 288, 2, 0, false), 20.0);
+  platform::SetDeviceRoot("");
+}
+
+}  // namespace
