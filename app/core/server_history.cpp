@@ -1,0 +1,101 @@
+// Loading, ordering, saving and clearing a server history.
+#include "app/core/server_history.h"
+
+#include "app/core/history_values.h"
+
+namespace app {
+namespace {
+
+bool ReadEntry(platform::Registry* registry, std::string_view key, int index, HistoryEntry* entry) {
+  platform::RegistryValue value;
+  auto text = [&](HistoryField field, std::u16string* out) {
+    return registry->ReadValue(key, HistoryValueName(field, index), &value) &&
+           DecodeHistoryText(value, field, out);
+  };
+  return text(HistoryField::kHost, &entry->host) && text(HistoryField::kPort, &entry->port) &&
+         registry->ReadValue(key, HistoryValueName(HistoryField::kPassword, index), &value) &&
+         DecodeHistoryPassword(value, &entry->password) && text(HistoryField::kUser, &entry->user);
+}
+
+// The names of entry values at `first_stale` and beyond, so that nothing of a longer or
+// cleared history (above all no password) lingers in the store.
+std::vector<std::string> StaleEntryNames(platform::Registry* registry, std::string_view key,
+                                         int first_stale) {
+  std::vector<std::string> names;
+  std::vector<std::string> stale;
+  if (!registry->EnumerateValues(key, &names)) return stale;
+  for (const std::string& name : names) {
+    int index = 0;
+    if (IsHistoryEntryName(name, &index) && index >= first_stale) stale.push_back(name);
+  }
+  return stale;
+}
+
+}  // namespace
+
+std::vector<HistoryEntry> LoadHistory(platform::Registry* registry, std::string_view key) {
+  std::vector<HistoryEntry> entries;
+  std::u16string count_text;
+  if (registry == nullptr || !registry->KeyExists(key) ||
+      !registry->ReadText(key, kCountValueName, &count_text)) {
+    return entries;
+  }
+  const int count = DecodeHistoryCount(count_text, kMaxHistoryEntries);
+  for (int i = 0; i < count; ++i) {
+    HistoryEntry entry;
+    if (!ReadEntry(registry, key, i, &entry)) break;
+    entries.push_back(std::move(entry));
+  }
+  return entries;
+}
+
+std::vector<HistoryEntry> OrderHistory(const std::vector<HistoryEntry>& current,
+                                       const HistoryEntry& typed) {
+  std::vector<HistoryEntry> ordered{typed};
+  bool moved = false;
+  for (const HistoryEntry& entry : current) {
+    // Only the first equal entry moves to the front; any later copy keeps its place.
+    if (!moved && entry == typed) {
+      moved = true;
+      continue;
+    }
+    ordered.push_back(entry);
+  }
+  if (ordered.size() > static_cast<size_t>(kMaxHistoryEntries)) {
+    ordered.resize(kMaxHistoryEntries);
+  }
+  return ordered;
+}
+
+bool SaveHistory(platform::Registry* registry, std::string_view key,
+                 const std::vector<HistoryEntry>& current, const HistoryEntry& typed) {
+  if (registry == nullptr || typed.host.empty()) return false;
+  // An entry too long to be read back would end every later loading at its place, hiding the
+  // older servers behind it; it is not recorded.
+  for (const std::u16string* text : {&typed.host, &typed.port, &typed.user, &typed.password}) {
+    if (text->size() > kMaxHistoryTextUnits) return false;
+  }
+  if (!registry->CreateKey(key)) return false;
+  const std::vector<HistoryEntry> ordered = OrderHistory(current, typed);
+  std::vector<platform::NamedValue> values;
+  const int count = static_cast<int>(ordered.size());
+  for (int i = 0; i < count; ++i) {
+    const HistoryEntry& entry = ordered[i];
+    values.push_back({HistoryValueName(HistoryField::kHost, i), EncodeHistoryText(entry.host)});
+    values.push_back({HistoryValueName(HistoryField::kPort, i), EncodeHistoryText(entry.port)});
+    values.push_back({HistoryValueName(HistoryField::kUser, i), EncodeHistoryText(entry.user)});
+    values.push_back(
+        {HistoryValueName(HistoryField::kPassword, i), EncodeHistoryPassword(entry.password)});
+  }
+  values.push_back({kCountValueName, EncodeHistoryCount(count)});
+  return registry->WriteValues(key, values, StaleEntryNames(registry, key, count));
+}
+
+bool ClearHistory(platform::Registry* registry, std::string_view key) {
+  if (registry == nullptr || !registry->CreateKey(key)) return false;
+  std::vector<std::string> remove = StaleEntryNames(registry, key, 0);
+  remove.push_back(kCountValueName);
+  return registry->WriteValues(key, {}, remove);
+}
+
+}  // namespace app
