@@ -7,9 +7,11 @@
 
 #include "sim/opaque_picture_source.h"
 #include "sim/program_options.h"
+#include "sim/playback/playback_service.h"
 #include "sim/recorder.h"
 #ifdef TAVIX_HAVE_SYNTHETIC_CAMERA
 #include "sim/camera/synthetic_camera.h"
+#include "sim/playback/synthetic_recorded_pictures.h"
 #endif
 
 namespace {
@@ -32,6 +34,14 @@ bool WritePortFile(const std::string& path, uint16_t port) {
     if (!out.flush()) return false;
   }
   return std::rename(temporary.c_str(), path.c_str()) == 0;
+}
+
+std::shared_ptr<sim::playback::RecordedPictures> MakeRecordings() {
+#ifdef TAVIX_HAVE_SYNTHETIC_CAMERA
+  return sim::playback::MakeSyntheticRecordedPictures();
+#else
+  return {};
+#endif
 }
 
 const char* GenerationName(sim::Generation generation) {
@@ -71,6 +81,24 @@ int main(int argc, char** argv) {
 
   const sim::Generation generation = options.config.generation;
   const std::string bind = options.config.bindAddress;
+  std::unique_ptr<sim::playback::PlaybackService> playback;
+  if (options.playbackPort >= 0) {
+    sim::playback::PlaybackConfig config = sim::playback::DefaultPlaybackConfig();
+    config.bindAddress = bind;
+    config.port = static_cast<uint16_t>(options.playbackPort);
+    config.user = options.config.user;
+    config.password = options.config.password;
+    playback = sim::playback::PlaybackService::Start(std::move(config), MakeRecordings());
+    if (!playback) {
+      std::fprintf(stderr, "tavix-recorder-sim: cannot serve playback on %s\n", bind.c_str());
+      return 1;
+    }
+    if (!options.playbackPortFile.empty() && !WritePortFile(options.playbackPortFile, playback->Port())) {
+      std::fprintf(stderr, "tavix-recorder-sim: cannot write %s\n", options.playbackPortFile.c_str());
+      return 1;
+    }
+    std::printf("tavix-recorder-sim: playback service on %s:%u\n", bind.c_str(), playback->Port());
+  }
   auto recorder = sim::Recorder::Start(std::move(options.config), MakePictures());
   if (!recorder) {
     std::fprintf(stderr, "tavix-recorder-sim: cannot listen on %s\n", bind.c_str());
@@ -92,6 +120,7 @@ int main(int argc, char** argv) {
   int received = 0;
   sigwait(&signals, &received);
   recorder->Stop();
+  if (playback) playback->Stop();
   std::printf("tavix-recorder-sim: stopped\n");
   return 0;
 }

@@ -114,6 +114,9 @@ const char* ProgramUsage() {
          "  --generation tagged|plain|refuse   protocol generation (default tagged)\n"
          "  --port P                           main port, 0 = any free port (default 0)\n"
          "  --port-file FILE                   write the main port there once listening\n"
+         "  --playback-port P                  also serve recordings for remote playback on P\n"
+         "                                     (0 = any free port)\n"
+         "  --playback-port-file FILE          write the playback port there once listening\n"
          "  --bind ADDR                        address to listen on (default 127.0.0.1)\n"
          "  --user NAME                        accepted user name (default admin)\n"
          "  --password TEXT                    accepted password (default: $TAVIX_SIM_PASSWORD,\n"
@@ -172,6 +175,12 @@ bool ParseProgramOptions(int argc, const char* const* argv, const char* password
       config.port = static_cast<uint16_t>(n);
     } else if (option == "--port-file") {
       options->portFile = value;
+    } else if (option == "--playback-port") {
+      if (!ParseNumber(value, 65535, &n)) return bad();
+      options->playbackPort = static_cast<int>(n);
+    } else if (option == "--playback-port-file") {
+      options->playbackPortFile = value;
+      if (options->playbackPort < 0) options->playbackPort = 0;
     } else if (option == "--bind") {
       config.bindAddress = value;
     } else if (option == "--user") {

@@ -10,6 +10,8 @@ namespace sim {
 struct ProgramOptions {
   RecorderConfig config;
   std::string portFile;  // empty: none
+  int playbackPort = -1;  // -1: no playback service; 0: any free port
+  std::string playbackPortFile;
   bool help = false;
 };
 
