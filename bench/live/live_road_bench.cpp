@@ -92,7 +92,7 @@ Run Measure(const std::string& generation, int fps, int format, bool large, uint
   const uint64_t decode0 = p.DecodeMicroseconds();
   const double cpu0 = CpuSeconds();
   const uint32_t t0 = platform::TickCount();
-  while (platform::TicksSince(t0) < seconds * 1000) window.RunFor(5);
+  while (platform::TicksSince(t0) < seconds * 1000) window.RunFor(100);
   const double wall = platform::TicksSince(t0) / 1000.0;
   r.pictures = p.PicturesDecoded() - pictures0;
   r.picturesPerSecond = r.pictures / wall;
