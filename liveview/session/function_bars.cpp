@@ -1,0 +1,194 @@
+// Function bar state, transitions, capabilities and preset pages.
+#include "liveview/session/function_bars.h"
+
+#include <algorithm>
+
+namespace liveview {
+
+uint32_t command::GoPreset(int n) {
+  if (n >= 1 && n <= 7) return 32795 + (n - 1);
+  if (n == 8) return 32802;
+  if (n >= 9 && n <= 14) return 32882 + (n - 9);
+  if (n == 15) return 32890;
+  if (n == 16) return 32891;
+  return 0;
+}
+
+const std::vector<BarLayout>& BarLayouts() {
+  static const std::vector<BarLayout> layouts = [] {
+    auto range = [](uint32_t first, uint32_t last) {
+      std::vector<uint32_t> ids;
+      for (uint32_t id = first; id <= last; ++id) ids.push_back(id);
+      return ids;
+    };
+    auto join = [](std::initializer_list<std::vector<uint32_t>> parts) {
+      std::vector<uint32_t> all;
+      for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+      return all;
+    };
+    return std::vector<BarLayout>{
+        {Bar::kMain, {32809, 32806, 32807, 32808, 32810, 32820, 32873, 32773}},
+        {Bar::kFocus, {32803, 32790, 32791, 32792, 32793, 32794}},
+        {Bar::kMove, {32804, 32784, 32785, 32786, 32787, 32788, 32789}},
+        {Bar::kPreset, join({{32805, 32889}, range(32795, 32801), {65535, 32892, 32802}, range(32882, 32887),
+                             {32893, 32894, 32890, 32891}})},
+        {Bar::kImage, {32816, 32812, 32813, 32814, 32811, 32815, 32871, 32872}},
+        {Bar::kModule, join({{32868}, range(32822, 32829)})},
+        {Bar::kInOut, {32867, 32865, 32866}},
+        {Bar::kInput, join({{32847}, range(32831, 32846)})},
+        {Bar::kOutput, join({{32864, 32895}, range(32848, 32854), {32898, 32896}, range(32855, 32861),
+                             {32899, 32897, 32862, 32863}})},
+        {Bar::kMonitoring, {32879, 32875, 32876, 32877, 32878}},
+    };
+  }();
+  return layouts;
+}
+
+void FunctionBars::SetHidden(uint32_t id, bool hidden) {
+  if (hidden) {
+    m_hidden.insert(id);
+  } else {
+    m_hidden.erase(id);
+  }
+}
+
+void FunctionBars::HideAllOf(Bar bar) {
+  for (const BarLayout& layout : BarLayouts()) {
+    if (layout.bar != bar) continue;
+    for (uint32_t id : layout.buttons) SetHidden(id, true);
+  }
+}
+
+void FunctionBars::ApplyCapabilities(uint32_t b, bool p, uint32_t m) {
+  auto bit = [b](int n) { return ((b >> n) & 1) != 0; };
+  m_shown.clear();
+  Show(Bar::kMain);
+  SetHidden(command::kFocusFunction, !p);
+  SetHidden(command::kMoveFunction, !p);
+  SetHidden(command::kAutoMove, !bit(6));
+  SetHidden(command::kMoveLeft, !bit(3));
+  SetHidden(command::kMoveRight, !bit(3));
+  SetHidden(command::kMoveUp, !bit(2));
+  SetHidden(command::kMoveDown, !bit(2));
+  SetHidden(command::kMoveHome, !bit(0));
+  SetHidden(command::kZoomIn, !bit(4));
+  SetHidden(command::kZoomOut, !bit(4));
+  SetHidden(command::kFocusFar, !bit(5));
+  SetHidden(command::kFocusNear, !bit(5));
+  SetHidden(command::kAutoFocus, !bit(1));
+  for (uint32_t id : {command::kViewCameraStatus, command::kHighQuality, command::kMidQuality, command::kLowQuality,
+                      command::kRotate, command::kSize320, command::kSize176, command::kGetInput}) {
+    SetHidden(id, false);
+  }
+  if (bit(7)) {
+    SetHidden(command::kPresetFunction, false);
+    SetHidden(32805, false);
+    for (int n = 1; n <= 16; ++n) SetHidden(command::GoPreset(n), n > 7);
+    SetHidden(command::kNextPage1, false);
+    for (uint32_t id : {command::kNextPage2, command::kNextPage3, command::kPreviousPage2, command::kPreviousPage3}) {
+      SetHidden(id, true);
+    }
+  } else {
+    SetHidden(command::kPresetFunction, true);
+  }
+  if (m != 0 && bit(11)) {
+    SetHidden(command::kIoFunction, false);
+    for (uint32_t k = 0; k < 8; ++k) SetHidden(command::kFirstModule + k, k >= m);
+  } else {
+    SetHidden(command::kIoFunction, true);
+  }
+  SetHidden(command::kMonitoringFunction, !(bit(8) || bit(9)));
+  SetHidden(command::kCurrentMonitoring, !bit(8));
+  SetHidden(command::kStartAllMonitoring, !bit(8));
+  SetHidden(command::kStopCurrentMonitoring, !bit(9));
+  SetHidden(command::kStopAllMonitoring, !bit(9));
+}
+
+bool FunctionBars::EnterFocus(bool has_ptz) {
+  Hide(Bar::kMain);
+  if (has_ptz) Show(Bar::kFocus);
+  return true;
+}
+
+bool FunctionBars::EnterMove(bool has_ptz) {
+  Hide(Bar::kMain);
+  if (has_ptz) Show(Bar::kMove);
+  return true;
+}
+
+bool FunctionBars::EnterPreset(bool has_ptz, uint32_t preset_count) {
+  Hide(Bar::kMain);
+  if (has_ptz) {
+    Show(Bar::kPreset);
+    PresetPage(1, preset_count);
+  }
+  return true;
+}
+
+bool FunctionBars::EnterImage() {
+  Hide(Bar::kMain);
+  Show(Bar::kImage);
+  return true;
+}
+
+bool FunctionBars::EnterModule() {
+  Hide(Bar::kMain);
+  Show(Bar::kModule);
+  m_ioMode = true;
+  return true;
+}
+
+bool FunctionBars::EnterMonitoring() {
+  Hide(Bar::kMain);
+  Show(Bar::kMonitoring);
+  return true;
+}
+
+bool FunctionBars::BackToCamera() {
+  m_ioMode = false;
+  for (Bar bar : {Bar::kFocus, Bar::kPreset, Bar::kImage, Bar::kMove, Bar::kModule, Bar::kInOut, Bar::kInput,
+                  Bar::kOutput}) {
+    Hide(bar);
+  }
+  Show(Bar::kMain);
+  return true;
+}
+
+void FunctionBars::BackFromMonitoring() {
+  Hide(Bar::kMonitoring);
+  Show(Bar::kMain);
+}
+
+void FunctionBars::PresetPage(int page, uint32_t k) {
+  if (page == 3 && k < 15) page = 1;
+  HideAllOf(Bar::kPreset);
+  const int count = static_cast<int>(std::min<uint32_t>(k, 16));
+  switch (page) {
+    case 1:
+      SetHidden(32805, false);
+      if (k >= 8) {
+        SetHidden(command::kPreviousPage2, false);
+        SetHidden(command::kNextPage1, false);
+        SetHidden(command::kNextPage2, false);
+      }
+      if (k >= 15) {
+        SetHidden(command::kNextPage3, false);
+        SetHidden(command::kPreviousPage3, false);
+      }
+      for (int n = 1; n <= count; ++n) SetHidden(command::GoPreset(n), false);
+      break;
+    case 2:
+      for (int n = 8; n <= std::min(count, 14); ++n) SetHidden(command::GoPreset(n), false);
+      SetHidden(command::kNextPage2, false);
+      SetHidden(command::kPreviousPage2, false);
+      break;
+    default:
+      SetHidden(command::GoPreset(15), false);
+      if (k >= 16) SetHidden(command::GoPreset(16), false);
+      SetHidden(command::kNextPage3, false);
+      SetHidden(command::kPreviousPage3, false);
+      break;
+  }
+}
+
+}  // namespace liveview
