@@ -1,0 +1,88 @@
+// Direction keys, taps on split-view cells and the action key.
+#include <gtest/gtest.h>
+
+#include "liveview/session/view_navigation.h"
+
+namespace {
+
+using liveview::Direction;
+
+struct MoveCase {
+  const char* name;
+  int cells, from;
+  uint32_t bits;
+  Direction direction;
+  int to;
+};
+
+TEST(MoveHighlight, AllFourDirections) {
+  const MoveCase cases[] = {
+      {"right to the next usable", 4, 0, 0b1010, Direction::kRight, 1},
+      {"right wraps to the lowest", 4, 3, 0b0011, Direction::kRight, 0},
+      {"left to the previous usable", 9, 5, 0b000100100, Direction::kLeft, 2},
+      {"left wraps to the highest", 9, 0, 0b100000010, Direction::kLeft, 8},
+      {"down walks the columns of 2x2", 4, 0, 0b1111, Direction::kDown, 2},
+      {"down from the last place wraps", 4, 3, 0b1111, Direction::kDown, 0},
+      {"down in 3x3 skips unusable", 9, 0, 0b001000001, Direction::kDown, 6},
+      {"up in 4x4 goes back a place", 16, 4, 0xFFFF, Direction::kUp, 0},
+      {"up from the first place wraps to the last usable", 16, 0, 0xFFFF, Direction::kUp, 15},
+      {"negative selection counts as 0", 4, -1, 0b0110, Direction::kRight, 1},
+      {"no usable channel: stays", 16, 5, 0, Direction::kDown, 5},
+      {"no usable channel left: stays", 4, 2, 0, Direction::kLeft, 2},
+  };
+  for (const MoveCase& c : cases) {
+    EXPECT_EQ(liveview::MoveHighlight(c.cells, c.from, c.bits, c.direction), c.to) << c.name;
+  }
+}
+
+TEST(TapCell, OpensUsableCellsAndReturns) {
+  const int n = 4;
+  liveview::CellRects cells = liveview::ClientCellRects({0, 0, 400, 400});
+  int tapReturn = -1;
+  // A usable cell of the 2x2 view (entry N) opens its camera.
+  liveview::TapResult r = liveview::TapCell(250, 50, n, n, cells, false, 0b1111, &tapReturn);
+  EXPECT_TRUE(r.handled);
+  EXPECT_EQ(r.selectEntry, 1);
+  EXPECT_EQ(tapReturn, n);
+  // The next tap returns to the split view.
+  r = liveview::TapCell(10, 10, n, 1, cells, false, 0b1111, &tapReturn);
+  EXPECT_EQ(r.selectEntry, n);
+  EXPECT_EQ(tapReturn, -1);
+  // Rotated: the top-right cell of 2x2 shows channel 0.
+  r = liveview::TapCell(250, 50, n, n, cells, true, 0b1111, &tapReturn);
+  EXPECT_EQ(r.selectEntry, 0);
+  tapReturn = -1;
+  // Unusable cells: 0 for 3x3 and 4x4 (full screen stays), 1 for 2x2.
+  EXPECT_FALSE(liveview::TapCell(10, 10, n, n + 1, cells, false, 0, &tapReturn).handled);
+  EXPECT_FALSE(liveview::TapCell(10, 10, n, n + 2, cells, false, 0, &tapReturn).handled);
+  EXPECT_TRUE(liveview::TapCell(10, 10, n, n, cells, false, 0, &tapReturn).handled);
+  // A channel beyond the cameras is not usable either.
+  EXPECT_FALSE(liveview::TapCell(10, 300, n, n + 1, cells, false, 0x1FF, &tapReturn).handled);
+  // A single camera: no cell, 0.
+  EXPECT_FALSE(liveview::TapCell(10, 10, n, 2, cells, false, 0xF, &tapReturn).handled);
+}
+
+TEST(ActionKey, ShortPressTogglesAndLongPressIsCameraControl) {
+  liveview::ActionKey key;
+  key.Down(10000);
+  EXPECT_TRUE(key.Up(10999));
+  key.Down(20000);
+  EXPECT_FALSE(key.Up(21001)) << "held too long for a toggle";
+  key.Down(30000);
+  EXPECT_FALSE(key.Tick(31999));
+  EXPECT_TRUE(key.Tick(32000));
+  EXPECT_FALSE(key.Held());
+  key.Down(40000);
+  key.OtherKey();
+  EXPECT_FALSE(key.Up(40100));
+
+  const int n = 4;
+  int keyReturn = -1;
+  EXPECT_EQ(liveview::ToggleView(n, n + 1, 3, &keyReturn), 3) << "from the 3x3 view into channel 3";
+  EXPECT_EQ(keyReturn, n + 1);
+  EXPECT_EQ(liveview::ToggleView(n, 3, 0, &keyReturn), n + 1) << "and back";
+  EXPECT_EQ(keyReturn, -1);
+  EXPECT_EQ(liveview::ToggleView(n, 2, 0, &keyReturn), -1) << "a single camera does not toggle";
+}
+
+}  // namespace
