@@ -136,6 +136,35 @@ TEST(SessionThreads, ConnectOutcomes) {
   }
 }
 
+struct StallCase {
+  const char* name;
+  sim::Generation generation;
+  sim::Fault fault;
+};
+
+TEST(SessionThreads, TeardownWhileTheRecorderStallsEndsInTime) {
+  const StallCase cases[] = {
+      {"plain, key request unanswered", sim::Generation::kPlain,
+       {sim::FaultAction::kStall, sim::FaultTrigger::kAtCode, sim::Connection::kMain, 0, 13}},
+      {"plain, control channel silent after its hello", sim::Generation::kPlain,
+       {sim::FaultAction::kStall, sim::FaultTrigger::kAfterHello, sim::Connection::kControlFirst}},
+      {"tagged, name block unanswered", sim::Generation::kTagged,
+       {sim::FaultAction::kStall, sim::FaultTrigger::kAtCode, sim::Connection::kMain, 0, 8}},
+  };
+  for (const StallCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim::RecorderConfig config;
+    config.generation = c.generation;
+    config.faults.push_back(c.fault);
+    SessionRun run(config);
+    platform::SleepMs(300);
+    EXPECT_FALSE(run.session.running.load()) << "the login has not finished";
+    const uint32_t took = run.TearDown();
+    EXPECT_LE(took, kPrescribedMs + 200);
+    EXPECT_TRUE(AllEnded(run.session));
+  }
+}
+
 TEST(SessionThreads, RecorderClosingMidStreamReportsDisconnected) {
   sim::RecorderConfig config;
   config.generation = sim::Generation::kPlain;
