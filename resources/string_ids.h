@@ -52,4 +52,22 @@ enum SessionText : uint32_t {
   kTextSnapshotSaveFailed = 61012,
 };
 
+// Texts of the application shell and the live view's controls. The two command texts carry
+// the ids of their commands, as their tooltips are loaded by command id.
+enum ShellText : uint32_t {
+  kTextLiveView = 32772,
+  kTextRemotePlayBack = 32900,
+  kTextWelcomeTavix = 61101,
+  kTextTavixLive = 61102,
+  kTextTavixV2 = 61103,
+  kTextCamera = 61104,
+  kTextTime = 61105,
+  kTextWait = 61106,
+  kTextIoTime = 61107,
+  kTextIoWait = 61108,
+  kTextPlaybackNotAvailable = 61109,
+  kTextIpCannotBeEmpty = 61110,
+  kTextIpCheckIsEmpty = 61111,
+};
+
 }  // namespace res

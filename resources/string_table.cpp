@@ -16,6 +16,8 @@ struct Entry {
 
 // Sorted by id; LoadString searches it.
 constexpr Entry kTable[] = {
+    {kTextLiveView, "Live View"},
+    {kTextRemotePlayBack, "Tavix Remote Play Back"},
     {kTextConnectedFailed, "Connected Failed"},
     {kTextTooManyUsers, "Too Many Users"},
     {kTextServerRejectClient, "Server Reject Tavix Client"},
@@ -28,6 +30,17 @@ constexpr Entry kTable[] = {
     {kTextConnecting, "Connecting"},
     {kTextTimedOut, "Timed Out"},
     {kTextSnapshotSaveFailed, "Snapshot Save Failed"},
+    {kTextWelcomeTavix, "Welcome Tavix"},
+    {kTextTavixLive, "Tavix Live"},
+    {kTextTavixV2, "Tavix V2"},
+    {kTextCamera, "Camera"},
+    {kTextTime, "Time"},
+    {kTextWait, "Wait"},
+    {kTextIoTime, "IO Time"},
+    {kTextIoWait, "IO Wait"},
+    {kTextPlaybackNotAvailable, "Remote playback is not available yet"},
+    {kTextIpCannotBeEmpty, "IP Cannot be empty"},
+    {kTextIpCheckIsEmpty, "IP Check is empty"},
     {kErrCreateSocket, "Create Socket Error"},
     {kErrConnectServer, "Connect Server Error"},
     {kErrSendLogin, "Send Login Error"},

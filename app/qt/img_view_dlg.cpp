@@ -1,0 +1,200 @@
+// ImgViewDlg: the picture area, the bottom row, the camera box and the closing reports.
+#include "app/qt/img_view_dlg.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QResizeEvent>
+#include <QShowEvent>
+#include <QTimer>
+
+#include "app/qt/text.h"
+#include "ptz/control_channel.h"
+#include "resources/string_ids.h"
+
+namespace app {
+
+namespace {
+
+// The dialog's size when nothing else asks for one: the handheld's portrait screen, doubled.
+constexpr int kDefaultWidth = 480;
+constexpr int kDefaultHeight = 640;
+
+liveview::PresenterSettings PresenterSettingsFor(const ConnectSettings& settings) {
+  liveview::PresenterSettings presenter;
+  presenter.snapshotPath = QString::fromStdU16String(settings.snapshot_path).toStdString();
+  return presenter;
+}
+
+}  // namespace
+
+ImgViewDlg::ImgViewDlg(const ConnectSettings& settings, QWidget* parent)
+    : QDialog(parent),
+      m_picture(new platform::QtWindow(this)),
+      m_cameraBox(new QComboBox(m_picture)),
+      m_cameraLabel(new QLabel(Text(res::kTextCamera), m_picture)),
+      m_timeLabel(new QLabel(Text(res::kTextTime), m_picture)),
+      m_timeEdit(new QLineEdit(QStringLiteral("0"), m_picture)),
+      m_ioLabel(new QLabel(Text(res::kTextIoWait), m_picture)),
+      m_ioEdit(new QLineEdit(QStringLiteral("0"), m_picture)) {
+  // The dialog has no title of its own; the main window's says "Tavix Live" meanwhile.
+  setWindowTitle(QString());
+  setModal(true);
+
+  m_cameraBox->setObjectName(QString::number(kCameraBox));
+  m_cameraLabel->setObjectName(QString::number(kCameraLabel));
+  m_timeLabel->setObjectName(QString::number(kTimeLabel));
+  m_timeEdit->setObjectName(QString::number(kTimeEdit));
+  m_ioLabel->setObjectName(QString::number(kIoLabel));
+  m_ioEdit->setObjectName(QString::number(kIoEdit));
+  // The labels sit on the picture area, which is black below the picture; they carry the
+  // dialog's own background so that their text stays readable.
+  for (QLabel* label : {m_cameraLabel, m_timeLabel, m_ioLabel}) {
+    label->setAutoFillBackground(true);
+    label->setAlignment(Qt::AlignCenter);
+  }
+  for (QLineEdit* edit : {m_timeEdit, m_ioEdit}) edit->setAlignment(Qt::AlignCenter);
+  m_ioLabel->hide();
+  m_ioEdit->hide();
+  m_cameraBox->setEnabled(false);
+
+  m_core = std::make_unique<liveview::LiveViewCore>(
+      *m_picture,
+      live::LoginSettings{settings.host, settings.port, settings.user, settings.password},
+      PresenterSettingsFor(settings), ptz::MakeControlChannelFactory());
+  // The core installed its handlers; these run them and then look at what they changed.
+  m_picture->SetMessageHandler([this](uint32_t message, uintptr_t, intptr_t) {
+    m_core->OnMessage(message);
+    AfterSessionEvent();
+  });
+  m_picture->SetTimerHandler([this](uint32_t id) {
+    m_core->OnTimer(id);
+    AfterSessionEvent();
+  });
+  // Sized only now: laying out the bottom row tells the core the row's height.
+  resize(kDefaultWidth, kDefaultHeight);
+  QObject::connect(m_cameraBox, &QComboBox::activated, this,
+                   [this](int index) { ChooseCamera(index); });
+}
+
+ImgViewDlg::~ImgViewDlg() {
+  // The session's threads paint into the picture area; they end here, while it still exists.
+  m_core.reset();
+}
+
+QWidget* ImgViewDlg::Control(int id) const {
+  switch (id) {
+    case kCameraBox:
+      return m_cameraBox;
+    case kCameraLabel:
+      return m_cameraLabel;
+    case kTimeLabel:
+      return m_timeLabel;
+    case kTimeEdit:
+      return m_timeEdit;
+    case kIoLabel:
+      return m_ioLabel;
+    case kIoEdit:
+      return m_ioEdit;
+    default:
+      return nullptr;
+  }
+}
+
+void ImgViewDlg::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (m_started) return;
+  m_started = true;
+  LayoutBottomRow();
+  m_timeLabel->setText(Text(res::kTextTime));
+  m_ioLabel->setText(Text(res::kTextIoTime));
+  // A failed start has closed the core with its message; the report shows it and ends.
+  m_core->Start();
+  AfterSessionEvent();
+}
+
+void ImgViewDlg::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  m_picture->setGeometry(rect());
+  LayoutBottomRow();
+  // The picture area's pixels turned black with the new size; the next frame redraws it.
+  m_picture->Post(platform::kWmPaint);
+}
+
+// Five columns across the client width: the value label, the value, the camera label, and the
+// camera box over the last two, in one row at the bottom as high as the camera box.
+void ImgViewDlg::LayoutBottomRow() {
+  const int cw = m_picture->width();
+  const int h = m_cameraBox->sizeHint().height();
+  const int f = cw / 5;
+  const int y = m_picture->height() - h;
+  m_timeLabel->setGeometry(0, y, f, h);
+  m_ioLabel->setGeometry(0, y, f, h);
+  m_timeEdit->setGeometry(f, y, f, h);
+  m_ioEdit->setGeometry(f, y, f, h);
+  m_cameraLabel->setGeometry(2 * f, y, f, h);
+  m_cameraBox->setGeometry(3 * f, y, cw - 3 * f, h);
+  m_core->SetBoxHeight(h);
+}
+
+void ImgViewDlg::SyncCameraBox() {
+  const liveview::CameraBox& box = m_core->Logic().Box();
+  const QSignalBlocker blocker(m_cameraBox);
+  m_cameraBox->clear();
+  // Camera names come from the recorder as 8-bit text, one character per byte.
+  for (const std::string& entry : box.entries)
+    m_cameraBox->addItem(QString::fromLatin1(entry.data(), static_cast<qsizetype>(entry.size())));
+  m_cameraBox->setCurrentIndex(box.HasSelection() ? box.selection : -1);
+  m_cameraBox->setEnabled(!box.entries.empty());
+}
+
+void ImgViewDlg::ChooseCamera(int index) {
+  if (!m_core->Connected() || m_core->Closed()) return;
+  liveview::LiveViewLogic& logic = m_core->Logic();
+  if (index < 0 || index >= static_cast<int>(logic.Box().entries.size())) return;
+  logic.Box().selection = index;
+  logic.ApplyCameraSelection();
+  m_core->RefreshViewFacts();
+  SyncCameraBox();
+}
+
+// Runs after every message and tick the core handled: fills the camera box once connected,
+// and leaves the message boxes and the closing to a fresh turn of the event loop, so that no
+// message box opens inside the core's own handler.
+void ImgViewDlg::AfterSessionEvent() {
+  if (!m_boxFilled && m_core->Connected()) {
+    m_boxFilled = true;
+    SyncCameraBox();
+  }
+  const bool report = m_core->Closed() || m_core->Messages().size() > m_messagesShown;
+  if (!report || m_reportScheduled || m_ending) return;
+  m_reportScheduled = true;
+  QTimer::singleShot(0, this, [this] { ShowReportsAndMaybeClose(); });
+}
+
+void ImgViewDlg::ShowReportsAndMaybeClose() {
+  m_reportScheduled = false;
+  if (m_reporting || m_ending) return;
+  m_reporting = true;
+  // The message boxes are modal with OK only; the session keeps running behind them.
+  for (;;) {
+    const std::vector<uint32_t> messages = m_core->Messages();
+    if (m_messagesShown >= messages.size()) break;
+    const uint32_t text = messages[m_messagesShown++];
+    QMessageBox box(QMessageBox::NoIcon, Text(res::kTextTavixLive), Text(text), QMessageBox::Ok,
+                    this);
+    box.exec();
+  }
+  m_reporting = false;
+  if (m_core->Closed()) done(QDialog::Rejected);
+}
+
+void ImgViewDlg::done(int result) {
+  if (m_ending) return;
+  m_ending = true;
+  m_core->TearDown();
+  QDialog::done(result);
+}
+
+}  // namespace app

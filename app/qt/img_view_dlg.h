@@ -1,0 +1,72 @@
+// ImgViewDlg: the modal live view dialog, the Qt face of the window-free live view core.
+#pragma once
+
+#include <QDialog>
+
+#include <cstddef>
+#include <memory>
+
+#include "app/core/connect_settings.h"
+#include "liveview/presentation/live_view_core.h"
+#include "platform/qt/qt_window.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+
+namespace app {
+
+class ImgViewDlg final : public QDialog {
+ public:
+  // Control ids of the dialog's bottom row.
+  static constexpr int kCameraBox = 1010;
+  static constexpr int kCameraLabel = 1014;
+  static constexpr int kTimeLabel = 1030;
+  static constexpr int kTimeEdit = 1031;
+  static constexpr int kIoLabel = 1032;
+  static constexpr int kIoEdit = 1033;
+
+  // Copies host, user name, password, port and snapshot path from `settings`. The session
+  // starts when the dialog is first shown.
+  explicit ImgViewDlg(const ConnectSettings& settings, QWidget* parent = nullptr);
+  ~ImgViewDlg() override;  // tears the session down before the picture area goes
+
+  // The control with one of the ids above; null for any other id.
+  QWidget* Control(int id) const;
+  platform::QtWindow& PictureArea() { return *m_picture; }
+  liveview::LiveViewCore& Core() { return *m_core; }
+
+  // Ends the dialog; the session's teardown runs first, so no session thread outlives it.
+  void done(int result) override;
+
+  // The camera box's notification: entry `index` was chosen.
+  void ChooseCamera(int index);
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void LayoutBottomRow();
+  void AfterSessionEvent();
+  void ShowReportsAndMaybeClose();
+  void SyncCameraBox();
+
+  platform::QtWindow* m_picture;  // owned by the dialog as its child
+  QComboBox* m_cameraBox;
+  QLabel* m_cameraLabel;
+  QLabel* m_timeLabel;
+  QLineEdit* m_timeEdit;
+  QLabel* m_ioLabel;
+  QLineEdit* m_ioEdit;
+  std::unique_ptr<liveview::LiveViewCore> m_core;
+
+  bool m_started = false;
+  bool m_boxFilled = false;
+  bool m_reportScheduled = false;
+  bool m_reporting = false;
+  bool m_ending = false;
+  size_t m_messagesShown = 0;
+};
+
+}  // namespace app

@@ -1,0 +1,33 @@
+// CMainFrame: the main window with its command bar and the view.
+#pragma once
+
+#include <QMainWindow>
+
+class QAction;
+class QToolBar;
+
+namespace app {
+
+class CPpctavixApp;
+class CPpctavixView;
+
+class CMainFrame final : public QMainWindow {
+ public:
+  // Command ids of the command bar, whose tooltips are the texts of the same ids.
+  static constexpr int kLiveView = 32772;
+  static constexpr int kRemotePlayBack = 32900;
+
+  explicit CMainFrame(CPpctavixApp& app);
+
+  CPpctavixView& View() { return *m_view; }
+  // The command bar's action for a command id; null for any other id.
+  QAction* Command(int id) const;
+
+ private:
+  CPpctavixView* m_view;
+  QToolBar* m_commandBar;
+  QAction* m_liveView;
+  QAction* m_remotePlayBack;
+};
+
+}  // namespace app

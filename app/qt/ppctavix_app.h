@@ -1,0 +1,51 @@
+// CPpctavixApp: the application object: the connect settings, the main frame and the dialogs
+// the launcher creates.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "app/core/connect_settings.h"
+
+class QWidget;
+
+namespace app {
+
+class CMainFrame;
+class ImgViewDlg;
+
+class CPpctavixApp {
+ public:
+  // Asks the user for the server, leaving the answer in the settings (confirmed or not).
+  using ServerQuestion = std::function<void(QWidget* parent, ConnectSettings& settings)>;
+
+  CPpctavixApp();
+  ~CPpctavixApp();
+  CPpctavixApp(const CPpctavixApp&) = delete;
+  CPpctavixApp& operator=(const CPpctavixApp&) = delete;
+
+  // Needs the QApplication. Creates the main frame, titles it "Welcome Tavix" and shows it.
+  void InitInstance();
+
+  CMainFrame& MainFrame() { return *m_mainFrame; }
+  ConnectSettings& Settings() { return m_settings; }
+
+  // The Connect dialog's place in the launch. Without one, the settings stand as they are
+  // (those given on the command line, or none).
+  void SetServerQuestion(ServerQuestion question) { m_askForServer = std::move(question); }
+  void AskForServer(QWidget* parent);
+
+  // Destroys the live view dialog of the previous launch, if any.
+  void DestroyDialogs();
+  // Creates the live view dialog from the settings; it is kept until the next launch.
+  ImgViewDlg& CreateLiveView(QWidget* parent);
+  ImgViewDlg* CurrentLiveView() { return m_liveView.get(); }
+
+ private:
+  ConnectSettings m_settings;
+  ServerQuestion m_askForServer;
+  std::unique_ptr<ImgViewDlg> m_liveView;
+  std::unique_ptr<CMainFrame> m_mainFrame;
+};
+
+}  // namespace app

@@ -1,0 +1,164 @@
+// QtWindow: messages as queued calls to the widget, timers as QTimers, the client area as a
+// ScreenImage put on the widget when it paints.
+#include "platform/qt/qt_window.h"
+
+#include <QImage>
+#include <QMetaObject>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+
+// The old system's timers could not tick faster than this.
+constexpr uint32_t kMinimumPeriodMs = 10;
+
+}  // namespace
+
+QtWindow::QtWindow(QWidget* parent) : QWidget(parent) {
+  // The presentation draws every pixel of the area itself; Qt need not clear it first.
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setFocusPolicy(Qt::StrongFocus);
+  m_screen.Resize(Size{width(), height()});
+}
+
+QtWindow::~QtWindow() {
+  // Queued calls to this widget die with it; the timers stop here, before the handlers go.
+  m_timers.clear();
+}
+
+bool QtWindow::OnGuiThread() const {
+  return QThread::currentThread() == thread();
+}
+
+void QtWindow::SetMessageHandler(MessageHandler handler) {
+  auto shared = handler ? std::make_shared<const MessageHandler>(std::move(handler)) : nullptr;
+  std::lock_guard lock(m_handlersLock);
+  m_onMessage = std::move(shared);
+}
+
+void QtWindow::SetTimerHandler(TimerHandler handler) {
+  auto shared = handler ? std::make_shared<const TimerHandler>(std::move(handler)) : nullptr;
+  std::lock_guard lock(m_handlersLock);
+  m_onTimer = std::move(shared);
+}
+
+// A queued call goes through the widget's event queue even on the GUI thread, so messages
+// keep the order of their posting whichever thread posted them.
+void QtWindow::Post(uint32_t message, uintptr_t wparam, intptr_t lparam) {
+  QMetaObject::invokeMethod(
+      this, [this, message, wparam, lparam] { DeliverMessage(message, wparam, lparam); },
+      Qt::QueuedConnection);
+}
+
+void QtWindow::DeliverMessage(uint32_t message, uintptr_t wparam, intptr_t lparam) {
+  std::shared_ptr<const MessageHandler> handler;
+  {
+    std::lock_guard lock(m_handlersLock);
+    handler = m_onMessage;
+  }
+  if (handler) (*handler)(message, wparam, lparam);
+}
+
+void QtWindow::DeliverTick(uint32_t id) {
+  std::shared_ptr<const TimerHandler> handler;
+  {
+    std::lock_guard lock(m_handlersLock);
+    handler = m_onTimer;
+  }
+  if (handler) (*handler)(id);
+}
+
+void QtWindow::SetTimer(uint32_t id, uint32_t period_ms) {
+  if (OnGuiThread()) {
+    StartTimer(id, period_ms);
+  } else {
+    QMetaObject::invokeMethod(
+        this, [this, id, period_ms] { StartTimer(id, period_ms); }, Qt::QueuedConnection);
+  }
+}
+
+void QtWindow::KillTimer(uint32_t id) {
+  if (OnGuiThread()) {
+    StopTimer(id);
+  } else {
+    QMetaObject::invokeMethod(
+        this, [this, id] { StopTimer(id); }, Qt::QueuedConnection);
+  }
+}
+
+void QtWindow::StartTimer(uint32_t id, uint32_t period_ms) {
+  auto& timer = m_timers[id];
+  if (!timer) {
+    timer = std::make_unique<QTimer>();
+    // The presentation paces pictures by these ticks; a coarse timer would drift by 5 %.
+    timer->setTimerType(Qt::PreciseTimer);
+    QObject::connect(timer.get(), &QTimer::timeout, this, [this, id] { DeliverTick(id); });
+  }
+  // Starting a running QTimer restarts its period from now, as a window timer set again does.
+  timer->start(
+      static_cast<int>(std::min<uint32_t>(std::max(period_ms, kMinimumPeriodMs), 1u << 30)));
+}
+
+void QtWindow::StopTimer(uint32_t id) {
+  auto it = m_timers.find(id);
+  if (it == m_timers.end()) return;
+  it->second->stop();
+  // A handler may kill the timer whose tick it runs in; the QTimer is deleted later so that
+  // its signal returns into a living object.
+  it->second.release()->deleteLater();
+  m_timers.erase(it);
+}
+
+Size QtWindow::ClientSize() const {
+  std::lock_guard lock(m_screenMutex);
+  return m_screen.GetSize();
+}
+
+ScreenLock QtWindow::LockScreen() {
+  return ScreenLock(m_screen, std::unique_lock(m_screenMutex), [this] { ScheduleRepaint(); });
+}
+
+void QtWindow::ScheduleRepaint() {
+  if (m_repaintPending.exchange(true)) return;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        m_repaintPending = false;
+        update();
+      },
+      Qt::QueuedConnection);
+}
+
+void QtWindow::paintEvent(QPaintEvent* event) {
+  QPainter painter(this);
+  std::lock_guard lock(m_screenMutex);
+  if (m_screen.width <= 0 || m_screen.height <= 0) {
+    painter.fillRect(event->rect(), Qt::black);
+    return;
+  }
+  // The image shares the pixels; it lives only while the lock holds them still.
+  const QImage image(m_screen.pixels.data(), m_screen.width, m_screen.height, m_screen.Stride(),
+                     QImage::Format_BGR888);
+  painter.drawImage(event->rect(), image, event->rect());
+  // A widget larger than the image (during a resize) shows black beyond it.
+  const QRect covered(0, 0, m_screen.width, m_screen.height);
+  for (const QRect& rest : QRegion(event->rect()).subtracted(covered))
+    painter.fillRect(rest, Qt::black);
+}
+
+void QtWindow::resizeEvent(QResizeEvent* event) {
+  {
+    std::lock_guard lock(m_screenMutex);
+    m_screen.Resize(Size{event->size().width(), event->size().height()});
+  }
+  QWidget::resizeEvent(event);
+}
+
+}  // namespace platform

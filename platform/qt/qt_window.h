@@ -1,0 +1,66 @@
+// A Qt widget that is a platform::Window: posted messages, timers and a client area of pixels
+// that the session and the presentation draw into from any thread.
+#pragma once
+
+#include <QWidget>
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include "platform/window/window.h"
+
+class QTimer;
+
+namespace platform {
+
+// The widget belongs to the thread that created it, which must be the GUI thread. Messages
+// are queued to the widget and delivered there in the order they were posted; timers are
+// QTimers the widget owns. Posted messages still queued when the widget is destroyed are
+// dropped with it. Worker threads that post or paint must have ended before it is destroyed.
+class QtWindow final : public QWidget, public Window {
+ public:
+  explicit QtWindow(QWidget* parent = nullptr);
+  ~QtWindow() override;
+  QtWindow(const QtWindow&) = delete;
+  QtWindow& operator=(const QtWindow&) = delete;
+
+  void SetMessageHandler(MessageHandler handler) override;
+  void SetTimerHandler(TimerHandler handler) override;
+  void Post(uint32_t message, uintptr_t wparam = 0, intptr_t lparam = 0) override;
+  void SetTimer(uint32_t id, uint32_t period_ms) override;
+  void KillTimer(uint32_t id) override;
+  Size ClientSize() const override;
+  ScreenLock LockScreen() override;
+
+  // GUI thread. Timers running now, for tests.
+  size_t RunningTimers() const { return m_timers.size(); }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  bool OnGuiThread() const;
+  void DeliverMessage(uint32_t message, uintptr_t wparam, intptr_t lparam);
+  void DeliverTick(uint32_t id);
+  void StartTimer(uint32_t id, uint32_t period_ms);
+  void StopTimer(uint32_t id);
+  void ScheduleRepaint();
+
+  // Guards the handlers; shared so that a handler may replace itself while it runs.
+  mutable std::mutex m_handlersLock;
+  std::shared_ptr<const MessageHandler> m_onMessage;
+  std::shared_ptr<const TimerHandler> m_onTimer;
+
+  // GUI thread only.
+  std::map<uint32_t, std::unique_ptr<QTimer>> m_timers;
+
+  mutable std::recursive_mutex m_screenMutex;
+  ScreenImage m_screen;
+  // Set while a repaint is asked for and not yet done, so a burst of pictures asks once.
+  std::atomic<bool> m_repaintPending{false};
+};
+
+}  // namespace platform
