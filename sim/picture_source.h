@@ -7,6 +7,11 @@
 
 namespace sim {
 
+// Camera numbers from this one on ask for the recorder's own composition of a split view:
+// SplitViewCamera(4) is the 2 x 2 view of cameras 1-4, and so on for 9 and 16.
+inline constexpr int kSplitViewCameraBase = 1000;
+inline int SplitViewCamera(int cells) { return kSplitViewCameraBase + cells; }
+
 // Supplies coded pictures to the simulator's connection threads. Every method may be called
 // from several connection threads at once; implementations keep per-call state local or lock.
 class PictureSource {

@@ -1,6 +1,8 @@
 // Builders of the plain recorder's reply payloads.
 #include "sim/plain_replies.h"
 
+#include "sim/picture_source.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -104,11 +106,12 @@ PlainView ChooseView(const RecorderConfig& config, uint32_t view) {
       (config.multiviewFlags & (1u << (view - 16))) == 0) {
     return chosen;
   }
-  // A split view shows the present cameras among its first 4, 9 or 16; the frames are the
-  // recorder's composition, which the simulator takes from the first camera's source.
+  // A split view shows the present cameras among its first 4, 9 or 16, composed by the
+  // recorder into one picture.
   static constexpr uint32_t kCells[3] = {4, 9, 16};
   chosen.valid = true;
   chosen.currentCamera = view;
+  chosen.streamCamera = SplitViewCamera(static_cast<int>(kCells[view - 16]));
   for (uint32_t i = 0; i < kCells[view - 16] && i < config.cameras.size(); ++i) {
     if (config.cameras[i].present) chosen.activeBits |= 1u << i;
   }

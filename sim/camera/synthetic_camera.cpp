@@ -1,6 +1,9 @@
 // The synthetic camera picture source: per camera and size, a frame counter and an encoder.
 #include "sim/camera/synthetic_camera.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include <cstdio>
 #include <map>
 #include <mutex>
@@ -23,6 +26,7 @@ class SyntheticCamera final : public PictureSource {
 
   std::vector<uint8_t> NextFrame(int camera, int width, int height) override;
   void StartStream(int camera, int width, int height) override;
+  int QuantiserFor(int camera) const;
   std::vector<uint8_t> StillPicture(int camera, int width, int height) override;
 
  private:
@@ -62,17 +66,47 @@ std::string SyntheticCamera::Clock() const {
   return text;
 }
 
+// Draws camera `camera`'s picture, or for a split-view camera the grid of the cameras it
+// composes, each cell holding that camera's own pattern.
+void DrawPicture(uint8_t* pixels, int width, int height, int camera, uint32_t frame, const std::string& clock) {
+  if (camera < kSplitViewCameraBase) {
+    DrawTestPattern(pixels, width, height, camera, frame, clock);
+    return;
+  }
+  const int cells = camera - kSplitViewCameraBase;
+  const int side = cells >= 16 ? 4 : cells >= 9 ? 3 : 2;
+  const int cellWidth = width / side, cellHeight = height / side;
+  std::fill(pixels, pixels + static_cast<size_t>(width) * height * 3, 0);
+  if (cellWidth <= 0 || cellHeight <= 0) return;
+  std::vector<uint8_t> cell(static_cast<size_t>(cellWidth) * cellHeight * 3);
+  for (int i = 0; i < side * side; ++i) {
+    // The cells carry their camera numbers; the clock would be too small to read in them.
+    DrawTestPattern(cell.data(), cellWidth, cellHeight, i, frame, std::string());
+    const int left = (i % side) * cellWidth, top = (i / side) * cellHeight;
+    for (int y = 0; y < cellHeight; ++y) {
+      std::memcpy(pixels + (static_cast<size_t>(top + y) * width + left) * 3,
+                  cell.data() + static_cast<size_t>(y) * cellWidth * 3, static_cast<size_t>(cellWidth) * 3);
+    }
+  }
+}
+
+// A split view holds many small pictures: recorders code it more coarsely, so that its key
+// frames stay within the 16 KB a plain stream frame may take.
+int SyntheticCamera::QuantiserFor(int camera) const {
+  return camera >= kSplitViewCameraBase ? std::max(m_options.quantiser, 12) : m_options.quantiser;
+}
+
 std::vector<uint8_t> SyntheticCamera::NextFrame(int camera, int width, int height) {
   if (!SizeIsSound(camera, width, height)) return {};
   Stream* stream = StreamFor(camera, width, height);
   std::lock_guard<std::mutex> lock(stream->mutex);
   if (!stream->encoder) {
     stream->encoder =
-        XvidEncoder::Create(width, height, m_options.quantiser, m_options.keyInterval);
+        XvidEncoder::Create(width, height, QuantiserFor(camera), m_options.keyInterval);
     if (!stream->encoder) return {};
   }
   stream->picture.resize(static_cast<size_t>(width) * height * 3);
-  DrawTestPattern(stream->picture.data(), width, height, camera, stream->frame++, Clock());
+  DrawPicture(stream->picture.data(), width, height, camera, stream->frame++, Clock());
   const XvidEncoder::Order order =
       EncodesTopDown(m_options.form) ? XvidEncoder::Order::kTopDown : XvidEncoder::Order::kBottomUp;
   const std::vector<uint8_t> bitstream = stream->encoder->Encode(stream->picture.data(), order);
@@ -106,7 +140,7 @@ std::vector<uint8_t> SyntheticCamera::StillPicture(int camera, int width, int he
     std::lock_guard<std::mutex> lock(stream->mutex);
     frame = stream->frame;
   }
-  DrawTestPattern(picture.data(), width, height, camera, frame, Clock());
+  DrawPicture(picture.data(), width, height, camera, frame, Clock());
   return CompressJpeg(picture.data(), width, height, m_options.jpegQuality);
 }
 
