@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <string>
 #include <thread>
 #include <vector>
@@ -92,6 +94,34 @@ TEST(SyntheticCamera, EverySizeAndFormDecodesUprightWithItsNumber) {
       }
       EXPECT_EQ(decoder.ExtendedHeaderMode(), sim::HasExtendedHeader(kind));
       EXPECT_EQ(decoder.FlippedMode(), sim::EncodesTopDown(kind));
+    }
+  }
+}
+
+TEST(SyntheticCamera, SplitViewsShowEachCameraInItsCell) {
+  struct Split {
+    int cells, side;
+  } splits[] = {{4, 2}, {9, 3}, {16, 4}};
+  for (const Split& split : splits) {
+    SCOPED_TRACE(split.cells);
+    const int width = 352, height = 288;
+    auto camera = sim::MakeSyntheticCamera(Options(sim::PayloadKind::kA));
+    media::StreamDecoder decoder(kKey, kTagMask);
+    ASSERT_EQ(decoder.Begin(width, height), 0);
+    media::DecodedPicture picture;
+    picture.Resize(width, height);
+    Bytes payload = camera->NextFrame(sim::SplitViewCamera(split.cells), width, height);
+    ASSERT_EQ(decoder.Decode(payload.data(), payload.size(), picture), 0);
+    const int cw = width / split.side, ch = height / split.side;
+    for (int i = 0; i < split.cells; ++i) {
+      // Cut cell i (screen order, row-major) out of the bottom-up picture.
+      media::DecodedPicture cell;
+      cell.Resize(cw, ch);
+      const int left = (i % split.side) * cw, top = (i / split.side) * ch;
+      for (int y = 0; y < ch; ++y) {
+        std::memcpy(cell.Row(ch - 1 - y), picture.Row(height - 1 - (top + y)) + left * 3, cw * 3);
+      }
+      EXPECT_GE(LabelMatch(cell, sim::CameraLabel(i)), 0.9) << "cell " << i;
     }
   }
 }
