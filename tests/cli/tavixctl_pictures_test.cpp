@@ -14,24 +14,16 @@
 
 #include "sim/camera/synthetic_camera.h"
 #include "sim/recorder.h"
+#include "tests/support/run_command.h"
 
 namespace {
 
-struct Result {
-  int exitCode = -1;
-  std::string out;
-};
+using Result = testing_support::CommandResult;
 
+// Runs tavixctl with both outputs in `out`, as the user sees them.
 Result RunTavixctl(const std::string& arguments) {
-  const std::string command = "TAVIX_PASSWORD=1234 " TAVIXCTL " " + arguments + " 2>&1";
-  Result r;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return r;
-  char buffer[4096];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) r.out.append(buffer, n);
-  const int status = ::pclose(pipe);
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  Result r = testing_support::RunCommand("TAVIX_PASSWORD=1234 " TAVIXCTL " " + arguments);
+  r.out += r.err;
   return r;
 }
 

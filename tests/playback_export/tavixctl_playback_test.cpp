@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/support/run_command.h"
 #include "sim/playback/playback_service.h"
 #include "sim/playback/synthetic_recorded_pictures.h"
 #include "tests/playback_export/picture_check.h"
@@ -21,31 +22,10 @@ using sim::playback::PlaybackMessage;
 using sim::playback::PlaybackService;
 using sim::playback::ReplyFault;
 
-struct Result {
-  int exitCode = -1;
-  std::string out;  // standard output
-  std::string err;  // standard error
-};
+using Result = testing_support::CommandResult;
 
 Result RunTavixctl(const std::string& arguments, const std::string& password = "1234") {
-  // One file per test process: ctest runs the cases of this program side by side.
-  const std::string errFile =
-      testing::TempDir() + "/tavixctl_playback_stderr_" + std::to_string(::getpid()) + ".txt";
-  const std::string command = "TAVIX_PASSWORD='" + password + "' " TAVIXCTL " " + arguments +
-                              " 2>" + errFile + " </dev/null";
-  Result r;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return r;
-  char buffer[4096];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) r.out.append(buffer, n);
-  const int status = ::pclose(pipe);
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  if (FILE* err = std::fopen(errFile.c_str(), "r")) {
-    while ((n = std::fread(buffer, 1, sizeof buffer, err)) > 0) r.err.append(buffer, n);
-    std::fclose(err);
-  }
-  return r;
+  return testing_support::RunCommand("TAVIX_PASSWORD='" + password + "' " TAVIXCTL " " + arguments);
 }
 
 // The pictures show a fixed clock whose hour is not "01", so that the clock box, turned
