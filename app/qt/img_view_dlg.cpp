@@ -1,15 +1,21 @@
-// ImgViewDlg: the picture area, the bottom row, the camera box and the closing reports.
+// ImgViewDlg: the picture area, the bottom row, the camera box, the function bars, keys and
+// taps, and the closing reports.
 #include "app/qt/img_view_dlg.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QResizeEvent>
 #include <QShowEvent>
 #include <QTimer>
 
 #include "app/qt/text.h"
+#include "live/session_messages.h"
+#include "liveview/session/view_commands.h"
+#include "platform/tick.h"
 #include "ptz/control_channel.h"
 #include "resources/string_ids.h"
 
@@ -25,6 +31,11 @@ liveview::PresenterSettings PresenterSettingsFor(const ConnectSettings& settings
   liveview::PresenterSettings presenter;
   presenter.snapshotPath = QString::fromStdU16String(settings.snapshot_path).toStdString();
   return presenter;
+}
+
+// Enter, and the handheld's action button, which Qt knows as Select.
+bool IsActionKey(int key) {
+  return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Select;
 }
 
 }  // namespace
@@ -70,8 +81,17 @@ ImgViewDlg::ImgViewDlg(const ConnectSettings& settings, QWidget* parent)
   });
   m_picture->SetTimerHandler([this](uint32_t id) {
     m_core->OnTimer(id);
+    // Camera control reads a held action key as its own direction: the long press.
+    if (m_actionKey.Held() && m_actionKey.Tick(platform::TickCount()))
+      m_keyMoveMask = liveview::ActionKey::kLongPressMask;
     AfterSessionEvent();
   });
+  // Created after the picture area, so they lie over its top edge.
+  m_barWidgets = std::make_unique<FunctionBarWidgets>(this, [this](uint32_t id) { Command(id); });
+  // Keys and taps reach the dialog whichever of its controls has the focus.
+  for (QObject* watched :
+       std::initializer_list<QObject*>{this, m_picture, m_cameraBox, m_timeEdit, m_ioEdit})
+    watched->installEventFilter(this);
   // Sized only now: laying out the bottom row tells the core the row's height.
   resize(kDefaultWidth, kDefaultHeight);
   QObject::connect(m_cameraBox, &QComboBox::activated, this,
@@ -117,6 +137,7 @@ void ImgViewDlg::showEvent(QShowEvent* event) {
 void ImgViewDlg::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);
   m_picture->setGeometry(rect());
+  m_barWidgets->Layout(width());
   LayoutBottomRow();
   // The picture area's pixels turned black with the new size; the next frame redraws it.
   m_picture->Post(platform::kWmPaint);
@@ -157,6 +178,7 @@ void ImgViewDlg::ChooseCamera(int index) {
   logic.ApplyCameraSelection();
   m_core->RefreshViewFacts();
   SyncCameraBox();
+  ApplySessionCapabilities();
 }
 
 // Runs after every message and tick the core handled: fills the camera box once connected,
@@ -166,7 +188,9 @@ void ImgViewDlg::AfterSessionEvent() {
   if (!m_boxFilled && m_core->Connected()) {
     m_boxFilled = true;
     SyncCameraBox();
+    ApplySessionCapabilities();
   }
+  RefreshCapabilities();
   const bool report = m_core->Closed() || m_core->Messages().size() > m_messagesShown;
   if (!report || m_reportScheduled || m_ending) return;
   m_reportScheduled = true;
@@ -195,6 +219,282 @@ void ImgViewDlg::done(int result) {
   m_ending = true;
   m_core->TearDown();
   QDialog::done(result);
+}
+
+ImgViewDlg::Capabilities ImgViewDlg::SessionCapabilities() {
+  live::LiveSession& session = m_core->Session();
+  return {session.capabilityBits.load(), session.cameraHasPtz.load() != 0, session.moduleCount};
+}
+
+void ImgViewDlg::ApplySessionCapabilities() {
+  const Capabilities now = SessionCapabilities();
+  ApplyCapabilities(now.bits, now.hasPtz, now.modules);
+}
+
+// The recorder answers a view change after the request has gone out, so the capabilities read
+// at the change may still be the previous view's. While the user is on the main bar, a later
+// answer that differs sets the buttons again; a sub-bar in use is left alone.
+void ImgViewDlg::RefreshCapabilities() {
+  if (!m_core->Connected() || m_core->Closed() || !m_bars.Shown(liveview::Bar::kMain)) return;
+  if (SessionCapabilities() != m_applied) ApplySessionCapabilities();
+}
+
+void ImgViewDlg::ApplyCapabilities(uint32_t bits, bool has_ptz, uint32_t modules) {
+  m_bars.ApplyCapabilities(bits, has_ptz, modules);
+  m_applied = {bits, has_ptz, modules};
+  // A camera without pan/tilt/zoom and a recorder without modules have no control value.
+  if (!has_ptz) m_timeEdit->setText(QStringLiteral("0"));
+  if (modules == 0) m_ioEdit->setText(QStringLiteral("0"));
+  SyncBars();
+  // Camera control hears that its buttons may have changed.
+  m_picture->Post(live::kMsgControlStateChanged);
+}
+
+void ImgViewDlg::SyncBars() {
+  m_barWidgets->Sync(m_bars);
+  if (!m_fullScreen) ShowValueControls(true);
+}
+
+// The value pair in use: the output value in I/O mode, the camera's otherwise.
+void ImgViewDlg::ShowValueControls(bool shown) {
+  const bool io = m_bars.IoValuesShown();
+  m_timeLabel->setVisible(shown && !io);
+  m_timeEdit->setVisible(shown && !io);
+  m_ioLabel->setVisible(shown && io);
+  m_ioEdit->setVisible(shown && io);
+}
+
+void ImgViewDlg::Command(uint32_t id) {
+  namespace cmd = liveview::command;
+  live::LiveSession& session = m_core->Session();
+  if (id == cmd::kExit || id == 32818) {
+    done(QDialog::Accepted);  // teardown first, then the dialog ends
+    return;
+  }
+  if (m_core->Closed() || session.closing.load()) return;
+  const bool ptz = session.cameraHasPtz.load() != 0;
+  bool statusOff = false;
+  switch (id) {
+    case cmd::kFocusFunction:
+      statusOff = m_bars.EnterFocus(ptz);
+      break;
+    case cmd::kMoveFunction:
+      statusOff = m_bars.EnterMove(ptz);
+      break;
+    case cmd::kPresetFunction:
+      statusOff = m_bars.EnterPreset(ptz, session.presetCount.load());
+      break;
+    case cmd::kImageFunction:
+    case 32817:
+      statusOff = m_bars.EnterImage();
+      break;
+    case cmd::kIoFunction:
+    case 32821:
+      statusOff = m_bars.EnterModule();
+      break;
+    case cmd::kMonitoringFunction:
+    case 32874:
+      statusOff = m_bars.EnterMonitoring();
+      break;
+    case 32803:
+    case 32804:
+    case 32805:
+    case 32816:
+    case 32868:
+      statusOff = m_bars.BackToCamera();
+      break;
+    case 32879:
+      m_bars.BackFromMonitoring();
+      break;
+    case cmd::kNextPage1:
+    case cmd::kPreviousPage3:
+      m_bars.PresetPage(2, session.presetCount.load());
+      break;
+    case cmd::kNextPage2:
+      m_bars.PresetPage(3, session.presetCount.load());
+      break;
+    case cmd::kNextPage3:
+    case cmd::kPreviousPage2:
+      m_bars.PresetPage(1, session.presetCount.load());
+      break;
+    case cmd::kViewCameraStatus:
+    case 32880:
+      liveview::ToggleCameraStatusView(session);
+      m_picture->Post(platform::kWmPaint);
+      break;
+    case cmd::kHighQuality:
+      liveview::QueueQuality(session, liveview::Quality::kHigh);
+      break;
+    case cmd::kMidQuality:
+      liveview::QueueQuality(session, liveview::Quality::kMid);
+      break;
+    case cmd::kLowQuality:
+      liveview::QueueQuality(session, liveview::Quality::kLow);
+      break;
+    case cmd::kRotate:
+      liveview::QueueRotate(session);
+      break;
+    case cmd::kSnapshot:
+      m_core->Presentation().Snapshot().Request();
+      break;
+    case cmd::kSize320:
+      liveview::QueuePictureSize(session, liveview::PictureSize::k320x240);
+      break;
+    case cmd::kSize176:
+      liveview::QueuePictureSize(session, liveview::PictureSize::k176x144);
+      break;
+    case cmd::kCurrentMonitoring:
+      liveview::QueueMonitoring(session, liveview::Monitoring::kStartCurrent);
+      break;
+    case cmd::kStopCurrentMonitoring:
+      liveview::QueueMonitoring(session, liveview::Monitoring::kStopCurrent);
+      break;
+    case cmd::kStartAllMonitoring:
+      liveview::QueueMonitoring(session, liveview::Monitoring::kStartAll);
+      break;
+    case cmd::kStopAllMonitoring:
+      liveview::QueueMonitoring(session, liveview::Monitoring::kStopAll);
+      break;
+    default:
+      // Pan/tilt/zoom, presets and the I/O modules are camera control's; it takes them over.
+      return;
+  }
+  if (statusOff && session.cameraStatusView.load() != 0) {
+    session.cameraStatusView = 0;
+    m_picture->Post(platform::kWmPaint);
+  }
+  SyncBars();
+}
+
+bool ImgViewDlg::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::KeyPress: {
+      auto* key = static_cast<QKeyEvent*>(event);
+      // A held action key repeats; its press counts from the first key-down.
+      if (key->isAutoRepeat() && IsActionKey(key->key())) return true;
+      return KeyDown(key->key());
+    }
+    case QEvent::KeyRelease: {
+      auto* key = static_cast<QKeyEvent*>(event);
+      if (key->isAutoRepeat()) return IsActionKey(key->key());
+      return KeyUp(key->key());
+    }
+    case QEvent::MouseButtonPress: {
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      if (watched != m_picture || mouse->button() != Qt::LeftButton) break;
+      Tap(mouse->globalPosition().toPoint(), mouse->position().toPoint());
+      return true;
+    }
+    default:
+      break;
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+// Returns true when the key is eaten.
+bool ImgViewDlg::KeyDown(int key) {
+  switch (key) {
+    case Qt::Key_Down:
+      m_keyMoveMask = 32;
+      MoveHighlight(liveview::Direction::kDown);
+      return true;
+    case Qt::Key_Up:
+      m_keyMoveMask = 16;
+      MoveHighlight(liveview::Direction::kUp);
+      return true;
+    case Qt::Key_Left:
+      m_keyMoveMask = 128;
+      MoveHighlight(liveview::Direction::kLeft);
+      return true;
+    case Qt::Key_Right:
+      m_keyMoveMask = 256;
+      MoveHighlight(liveview::Direction::kRight);
+      return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Select:
+      m_actionKey.Down(platform::TickCount());
+      return true;
+    default:
+      m_actionKey.OtherKey();
+      return false;
+  }
+}
+
+bool ImgViewDlg::KeyUp(int key) {
+  if (!IsActionKey(key)) {
+    m_keyMoveMask = 0;
+    m_actionKey.OtherKey();
+    return false;
+  }
+  if (!m_actionKey.Up(platform::TickCount())) return true;
+  if (!m_core->Connected()) return true;
+  const liveview::CameraBox& box = m_core->Logic().Box();
+  const int entry = liveview::ToggleView(box.cameraCount, box.selection,
+                                         m_core->Session().selectedSubPicture.load(), &m_keyReturn);
+  if (entry >= 0) ChooseCamera(entry);
+  return true;
+}
+
+void ImgViewDlg::MoveHighlight(liveview::Direction direction) {
+  m_actionKey.OtherKey();
+  live::LiveSession& session = m_core->Session();
+  const liveview::CameraBox& box = m_core->Logic().Box();
+  const int split = box.cameraCount < 0 ? -1 : box.selection - box.cameraCount;
+  if (split < 0 || split > 2) {
+    session.selectedSubPicture = -1;
+    return;
+  }
+  static constexpr int kCells[] = {4, 9, 16};
+  session.selectedSubPicture =
+      liveview::MoveHighlight(kCells[split], session.selectedSubPicture.load(),
+                              session.activeChannelBits.load(), direction);
+}
+
+// A tap on the picture: taps above the bottom row switch full screen and may open a cell. The
+// limit is taken in screen coordinates against the window's height, as the handheld did, so a
+// dialog placed lower on the screen moves it up by its top offset.
+void ImgViewDlg::Tap(QPoint global, QPoint client) {
+  const int limit = frameGeometry().height() - m_cameraBox->frameGeometry().height();
+  if (global.y() > limit) return;
+  if (m_fullScreen) {
+    LeaveFullScreen();
+    TapCell(client);
+    return;
+  }
+  EnterFullScreen();
+  if (TapCell(client)) LeaveFullScreen();
+}
+
+bool ImgViewDlg::TapCell(QPoint client) {
+  if (!m_core->Connected() || m_core->Closed()) return false;
+  live::LiveSession& session = m_core->Session();
+  const liveview::CameraBox& box = m_core->Logic().Box();
+  if (box.cameraCount < 0) return false;
+  const liveview::TapResult result =
+      liveview::TapCell(client.x(), client.y(), box.cameraCount, box.selection,
+                        m_core->Presentation().LastClientCells(), session.rotated.load() != 0,
+                        session.activeChannelBits.load(), &m_tapReturn);
+  if (result.selectEntry >= 0) ChooseCamera(result.selectEntry);
+  return result.handled;
+}
+
+void ImgViewDlg::EnterFullScreen() {
+  m_cameraBox->hide();
+  m_cameraLabel->hide();
+  ShowValueControls(false);
+  m_fullScreen = true;
+  m_core->SetFullScreen(true);
+  m_picture->Post(platform::kWmPaint);
+}
+
+void ImgViewDlg::LeaveFullScreen() {
+  m_cameraBox->show();
+  m_cameraLabel->show();
+  ShowValueControls(true);
+  m_fullScreen = false;
+  m_core->SetFullScreen(false);
+  m_picture->Post(platform::kWmPaint);
 }
 
 }  // namespace app

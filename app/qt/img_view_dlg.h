@@ -7,7 +7,10 @@
 #include <memory>
 
 #include "app/core/connect_settings.h"
+#include "app/qt/function_bar_widgets.h"
 #include "liveview/presentation/live_view_core.h"
+#include "liveview/session/function_bars.h"
+#include "liveview/session/view_navigation.h"
 #include "platform/qt/qt_window.h"
 
 class QComboBox;
@@ -42,15 +45,45 @@ class ImgViewDlg final : public QDialog {
   // The camera box's notification: entry `index` was chosen.
   void ChooseCamera(int index);
 
+  // A function bar command, as its button runs it.
+  void Command(uint32_t command_id);
+  // Shows the main bar and the buttons the recorder and camera support.
+  void ApplyCapabilities(uint32_t bits, bool has_ptz, uint32_t modules);
+  const liveview::FunctionBars& Bars() const { return m_bars; }
+  const FunctionBarWidgets& BarWidgets() const { return *m_barWidgets; }
+  // The last direction key for camera control: 16 up, 32 down, 128 left, 256 right, 64 long
+  // press of the action key, 0 none.
+  int32_t KeyMoveMask() const { return m_keyMoveMask; }
+  bool FullScreen() const { return m_fullScreen; }
+
  protected:
   void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void LayoutBottomRow();
   void AfterSessionEvent();
   void ShowReportsAndMaybeClose();
   void SyncCameraBox();
+  struct Capabilities {
+    uint32_t bits = 0;
+    bool hasPtz = false;
+    uint32_t modules = 0;
+    bool operator==(const Capabilities&) const = default;
+  };
+  Capabilities SessionCapabilities();
+  void ApplySessionCapabilities();
+  void RefreshCapabilities();
+  void SyncBars();
+  void ShowValueControls(bool shown);
+  bool KeyDown(int key);
+  bool KeyUp(int key);
+  void MoveHighlight(liveview::Direction direction);
+  void Tap(QPoint global, QPoint client);
+  bool TapCell(QPoint client);
+  void EnterFullScreen();
+  void LeaveFullScreen();
 
   platform::QtWindow* m_picture;  // owned by the dialog as its child
   QComboBox* m_cameraBox;
@@ -60,6 +93,14 @@ class ImgViewDlg final : public QDialog {
   QLabel* m_ioLabel;
   QLineEdit* m_ioEdit;
   std::unique_ptr<liveview::LiveViewCore> m_core;
+  liveview::FunctionBars m_bars;
+  std::unique_ptr<FunctionBarWidgets> m_barWidgets;
+  liveview::ActionKey m_actionKey;
+  int32_t m_keyMoveMask = 0;
+  int m_keyReturn = -1;
+  int m_tapReturn = -1;
+  bool m_fullScreen = false;
+  Capabilities m_applied;
 
   bool m_started = false;
   bool m_boxFilled = false;

@@ -2,8 +2,10 @@
 #include "app/qt/main_frame.h"
 
 #include <QAction>
+#include <QMessageBox>
 #include <QToolBar>
 
+#include "app/qt/ppctavix_app.h"
 #include "app/qt/ppctavix_view.h"
 #include "app/qt/text.h"
 #include "resources/string_ids.h"
@@ -33,9 +35,20 @@ CMainFrame::CMainFrame(CPpctavixApp& app) : m_view(new CPpctavixView(app, this))
   m_remotePlayBack = m_commandBar->addAction(Text(res::kTextRemotePlayBack));
   m_remotePlayBack->setToolTip(Text(res::kTextRemotePlayBack));
   m_remotePlayBack->setObjectName(QString::number(kRemotePlayBack));
-  QObject::connect(m_liveView, &QAction::triggered, m_view, [this] { m_view->OnLiveView(); });
+  QObject::connect(m_liveView, &QAction::triggered, m_view, [this] {
+    if (NetworkUp()) m_view->OnLiveView();
+  });
   QObject::connect(m_remotePlayBack, &QAction::triggered, m_view,
                    [this] { m_view->OnRemotePlayBack(); });
+}
+
+bool CMainFrame::NetworkUp() {
+  // A second attempt catches a connection that was still coming up during the first.
+  if (BringUpNetwork() || BringUpNetwork()) return true;
+  QMessageBox box(QMessageBox::NoIcon, windowTitle(), Text(res::kTextCannotStartUpNetwork),
+                  QMessageBox::Ok, this);
+  box.exec();
+  return false;
 }
 
 QAction* CMainFrame::Command(int id) const {

@@ -24,6 +24,9 @@ class CMainFrame final : public QMainWindow {
   QAction* Command(int id) const;
 
  private:
+  // Brings the network up, up to twice; false after "Cannot StartUp the Network" was shown.
+  bool NetworkUp();
+
   CPpctavixView* m_view;
   QToolBar* m_commandBar;
   QAction* m_liveView;

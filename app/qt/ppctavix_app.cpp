@@ -3,14 +3,46 @@
 
 #include <QApplication>
 
+#include "app/core/connect_form.h"
+#include "app/qt/connect_dialog.h"
 #include "app/qt/img_view_dlg.h"
 #include "app/qt/main_frame.h"
 #include "app/qt/text.h"
+#include "platform/settings/registry.h"
 #include "resources/string_ids.h"
 
 namespace app {
 
-CPpctavixApp::CPpctavixApp() = default;
+namespace {
+
+// The live view's question: the Connect dialog, run modally and destroyed after it closes.
+void RunConnectDialog(QWidget* parent, ConnectSettings& settings) {
+  ConnectDialog dialog(ConnectMode::kLiveView, settings, parent);
+  dialog.exec();
+}
+
+// Enters given settings into the live history through the Connect dialog's own OK, so that
+// they are stored (and normalised: "Guest" without a password, the default snapshot folder)
+// exactly as if the user had typed them.
+void ConfirmGivenSettings(ConnectSettings& settings) {
+  platform::Registry registry;
+  ConnectForm form(ConnectMode::kLiveView, &registry);
+  form.Open();
+  form.SetHostText(settings.host);
+  form.SetPortText(settings.port);
+  form.SetUserText(settings.user);
+  form.SetPasswordText(settings.password);
+  form.SetSnapshotPathText(settings.snapshot_path);
+  form.Ok(&settings);
+}
+
+}  // namespace
+
+bool BringUpNetwork() {
+  return true;
+}
+
+CPpctavixApp::CPpctavixApp() : m_askForServer(RunConnectDialog) {}
 
 CPpctavixApp::~CPpctavixApp() {
   // The dialogs go before the frame they were shown over.
@@ -26,6 +58,12 @@ void CPpctavixApp::InitInstance() {
 }
 
 void CPpctavixApp::AskForServer(QWidget* parent) {
+  const bool first = !m_asked;
+  m_asked = true;
+  if (first && m_settings.confirmed) {
+    ConfirmGivenSettings(m_settings);
+    return;
+  }
   if (m_askForServer) m_askForServer(parent, m_settings);
 }
 

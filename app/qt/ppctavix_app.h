@@ -14,6 +14,10 @@ namespace app {
 class CMainFrame;
 class ImgViewDlg;
 
+// Brings the network connection up before a launch. On this platform the network is there or
+// the connect fails on its own, so it reports connected at once.
+bool BringUpNetwork();
+
 class CPpctavixApp {
  public:
   // Asks the user for the server, leaving the answer in the settings (confirmed or not).
@@ -30,9 +34,12 @@ class CPpctavixApp {
   CMainFrame& MainFrame() { return *m_mainFrame; }
   ConnectSettings& Settings() { return m_settings; }
 
-  // The Connect dialog's place in the launch. Without one, the settings stand as they are
-  // (those given on the command line, or none).
+  // The Connect dialog's place in the launch. The application starts with the live view's
+  // Connect dialog there; a caller may put another, and an empty question leaves the settings
+  // as they are.
   void SetServerQuestion(ServerQuestion question) { m_askForServer = std::move(question); }
+  // Settings confirmed before the first launch (the command line's quick launch) answer that
+  // launch in place of the dialog, and enter the history as the dialog's OK would enter them.
   void AskForServer(QWidget* parent);
 
   // Destroys the live view dialog of the previous launch, if any.
@@ -44,6 +51,7 @@ class CPpctavixApp {
  private:
   ConnectSettings m_settings;
   ServerQuestion m_askForServer;
+  bool m_asked = false;  // set once a launch has asked for the server
   std::unique_ptr<ImgViewDlg> m_liveView;
   std::unique_ptr<CMainFrame> m_mainFrame;
 };

@@ -41,7 +41,7 @@ void CPpctavixView::paintEvent(QPaintEvent*) {
 }
 
 void CPpctavixView::OnLiveView() {
-  // The network needs no bringing up on this platform: it is there or the connect fails.
+  // The main frame has brought the network up already; the live view starts afresh.
   m_app.DestroyDialogs();
   window()->setWindowTitle(Text(res::kTextTavixLive));
 

@@ -1,0 +1,48 @@
+// The live view's function bars as Qt toolbars: one toolbar per bar, one action per button,
+// shown and hidden as the window-free FunctionBars state says.
+#pragma once
+
+#include <QIcon>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "liveview/session/function_bars.h"
+
+class QAction;
+class QToolBar;
+
+namespace app {
+
+class FunctionBarWidgets {
+ public:
+  // Creates every bar hidden as a child of `parent`, at its top. `on_command` runs on the
+  // user-interface thread with the command id of each button pressed.
+  FunctionBarWidgets(QWidget* parent, std::function<void(uint32_t)> on_command);
+
+  // Shows the bars and buttons `bars` shows, hides the others.
+  void Sync(const liveview::FunctionBars& bars);
+  // Stretches the bars across `width` pixels at the top of the parent.
+  void Layout(int width);
+
+  QToolBar* Toolbar(liveview::Bar bar) const;
+  // The action of `command_id` on `bar`; null when the bar has no such button.
+  QAction* Action(liveview::Bar bar, uint32_t command_id) const;
+  // Height of a bar as laid out.
+  int Height() const;
+
+ private:
+  struct BarWidgets {
+    QToolBar* toolbar = nullptr;
+    std::vector<std::pair<uint32_t, QAction*>> actions;  // in button order
+  };
+  std::map<liveview::Bar, BarWidgets> m_bars;
+};
+
+// The 16 x 16 picture of a command's button, drawn in code.
+QIcon CommandIcon(uint32_t command_id);
+
+}  // namespace app
