@@ -1,4 +1,4 @@
-// The playback texts; those the live view shares come from the program's string table.
+// The playback texts, from the program's string table.
 #include "playback/rpb_texts.h"
 
 #include "resources/string_ids.h"
@@ -8,38 +8,22 @@ namespace playback {
 
 std::string_view TextOf(RpbText text) {
   switch (text) {
-    case RpbText::kNetworkError:
-      return "Network Error";
-    case RpbText::kConnectFailed:
-      return "Connect Failed";
-    case RpbText::kSendWorkPathError:
-      return "Send WorkPath Error";
-    case RpbText::kServerVersionError:
-      return "Server Version Error";
-    case RpbText::kLoginFailed:
-      return "Login Failed";
-    case RpbText::kOpenDbFailed:
-      return "Open DB Failed";
-    case RpbText::kDisconnected:
-      return res::LoadString(res::kTextDisconnected);
-    case RpbText::kConnecting:
-      return res::LoadString(res::kTextConnecting);
-    case RpbText::kDayLightSave:
-      return "(Day Light Save)";
-    case RpbText::kDateRoot:
-      return "Rpb Date";
-    case RpbText::kTimeColumn:
-      return "Time";
-    case RpbText::kPlaySelectedFile:
-      return "Play Selected File";
-    case RpbText::kPausePlay:
-      return "Pause Play";
-    case RpbText::kStopPlayFile:
-      return "Stop Play File";
-    case RpbText::kExitRpb:
-      return "Exit Rpb";
-    case RpbText::kSnapshot:
-      return "Snapshot";
+    case RpbText::kNetworkError: return res::LoadString(res::kTextNetworkError);
+    case RpbText::kConnectFailed: return res::LoadString(res::kTextConnectFailed);
+    case RpbText::kSendWorkPathError: return res::LoadString(res::kTextSendWorkPathError);
+    case RpbText::kServerVersionError: return res::LoadString(res::kTextServerVersionError);
+    case RpbText::kLoginFailed: return res::LoadString(res::kTextLoginFailed);
+    case RpbText::kOpenDbFailed: return res::LoadString(res::kTextOpenDbFailed);
+    case RpbText::kDisconnected: return res::LoadString(res::kTextDisconnected);
+    case RpbText::kConnecting: return res::LoadString(res::kTextConnecting);
+    case RpbText::kDayLightSave: return res::LoadString(res::kTextDayLightSave);
+    case RpbText::kDateRoot: return res::LoadString(res::kTextRpbDate);
+    case RpbText::kTimeColumn: return res::LoadString(res::kTextTime);
+    case RpbText::kPlaySelectedFile: return res::LoadString(res::kCmd32902);
+    case RpbText::kPausePlay: return res::LoadString(res::kCmd32905);
+    case RpbText::kStopPlayFile: return res::LoadString(res::kCmd32903);
+    case RpbText::kExitRpb: return res::LoadString(res::kCmd32904);
+    case RpbText::kSnapshot: return res::LoadString(res::kCmd32906);
   }
   return {};
 }

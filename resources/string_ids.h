@@ -195,4 +195,22 @@ enum CommandText : uint32_t {
   kCmd65535 = 65535,  // "Previous"
 };
 
+// Texts of remote playback: its connect messages, the browser's labels, and the tooltips of
+// its toolbar, named by their command ids.
+enum PlaybackText : uint32_t {
+  kCmd32902 = 32902,  // "Play Selected File"
+  kCmd32903 = 32903,  // "Stop Play File"
+  kCmd32904 = 32904,  // "Exit Rpb"
+  kCmd32905 = 32905,  // "Pause Play"
+  kCmd32906 = 32906,  // "Snapshot"
+  kTextNetworkError = 61301,
+  kTextConnectFailed = 61302,
+  kTextSendWorkPathError = 61303,
+  kTextServerVersionError = 61304,
+  kTextLoginFailed = 61305,
+  kTextOpenDbFailed = 61306,
+  kTextDayLightSave = 61307,
+  kTextRpbDate = 61308,
+};
+
 }  // namespace res
