@@ -16,34 +16,15 @@
 #include "sim/camera/synthetic_camera.h"
 #include "sim/recorder.h"
 #include "tests/gui/gui_support.h"
+#include "tests/gui/live_view_fixture.h"
 
 namespace {
 
 // The live view asks for 176x144 pictures on connect and shows them at that size.
 constexpr int kPictureArea = 176 * 144;
 
-struct LiveView {
-  std::unique_ptr<sim::Recorder> recorder;
-  std::unique_ptr<app::ImgViewDlg> dialog;
-
-  explicit LiveView(sim::RecorderConfig config)
-      : recorder(sim::Recorder::Start(std::move(config), sim::MakeSyntheticCamera())) {
-    gui_test::EnsureApplication();
-    if (!recorder) return;
-    app::ConnectSettings settings;
-    settings.confirmed = 1;
-    settings.host = u"127.0.0.1";
-    const std::string port = std::to_string(recorder->Port());
-    settings.port = std::u16string(port.begin(), port.end());
-    settings.user = u"admin";
-    settings.password = u"1234";
-    dialog = std::make_unique<app::ImgViewDlg>(settings);
-    dialog->show();
-  }
-  ~LiveView() {
-    dialog.reset();  // the session ends before the recorder does
-    if (recorder) recorder->Stop();
-  }
+struct LiveView : gui_test::LiveViewFixture {
+  explicit LiveView(sim::RecorderConfig config) : LiveViewFixture(std::move(config)) {}
 
   QComboBox& CameraBox() {
     return *static_cast<QComboBox*>(dialog->Control(app::ImgViewDlg::kCameraBox));
