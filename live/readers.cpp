@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "live/framing.h"
+#include "platform/net/buffered_receiver.h"
 
 namespace live {
 
@@ -21,18 +22,21 @@ void RunEventReader(platform::TcpSocket socket, const std::atomic<uint8_t>& stop
 bool RunMediaReader(LiveSession& session, platform::TcpSocket socket,
                     const std::atomic<uint8_t>& stop) {
   if (stop.load()) return true;
-  if (!DrainBytes(socket, kMediaPreambleSize)) return stop.load();
+  // Pictures come back to back; reading them in large pieces saves a receive call (and the
+  // acknowledgement it sends) per header.
+  platform::BufferedReceiver receiver(socket);
+  if (!receiver.Drain(kMediaPreambleSize)) return stop.load();
   // Guard bytes on both sides: the decoder reads its bitstream in aligned words.
   constexpr size_t kGuard = 16;
   std::unique_ptr<uint8_t[]> memory(new uint8_t[kMaxMediaPicture + 2 * kGuard]());
   uint8_t* picture = memory.get() + kGuard;
   uint8_t raw[kMediaHeaderSize];
   while (!stop.load()) {
-    if (ReceiveAll(socket, raw, sizeof raw) < 0) return stop.load();
+    if (!receiver.ReceiveExactly(raw, sizeof raw)) return stop.load();
     MediaHeader header = MediaHeader::Parse(raw);
     if (!header.Acceptable()) return false;
     size_t length = header.totalLength - kMediaHeaderSize;
-    if (ReceiveAll(socket, picture, length) < 0) return stop.load();
+    if (!receiver.ReceiveExactly(picture, length)) return stop.load();
     if (stop.load()) break;
     session.Hooks().MediaPicture(header, picture, length);
   }

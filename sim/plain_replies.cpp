@@ -115,6 +115,7 @@ PlainView ChooseView(const RecorderConfig& config, uint32_t view) {
   for (uint32_t i = 0; i < kCells[view - 16] && i < config.cameras.size(); ++i) {
     if (config.cameras[i].present) chosen.activeBits |= 1u << i;
   }
+  if (config.splitViewActiveBits) chosen.activeBits = *config.splitViewActiveBits;
   return chosen;
 }
 

@@ -131,7 +131,9 @@ const char* ProgramUsage() {
          "              bad-media-magic oversize-media\n"
          "      TRIGGER after-hello after-replies:N at-code:CODE in-stream:N after-pictures:N\n"
          "      CONNECTION main media event control-first control-second (default main)\n"
-         "  --fps N                            frames per second (default 25)\n"
+         "  --fps N                            frames per second (default 25); 0 = tagged "
+         "pictures\n"
+         "                                     as fast as the client reads them\n"
          "  --media-format 21|22|23|24         tagged picture format: 176x144, 176x112, 352x240,\n"
          "                                     352x288 (default 21)\n"
          "  --frame-size N                     every frame exactly N bytes\n"
@@ -217,7 +219,7 @@ bool ParseProgramOptions(int argc, const char* const* argv, const char* password
       if (!ParseFault(value, &fault)) return bad();
       config.faults.push_back(fault);
     } else if (option == "--fps") {
-      if (!ParseNumber(value, 1000, &n) || n == 0) return bad();
+      if (!ParseNumber(value, 1000, &n)) return bad();
       config.framesPerSecond = static_cast<uint32_t>(n);
     } else if (option == "--media-format") {
       if (!ParseNumber(value, 255, &n) || n < 21 || n > 24) return bad();

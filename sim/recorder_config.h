@@ -95,6 +95,8 @@ struct RecorderConfig {
   // Plain protocol.
   uint32_t helloReplyCode = 8200;  // below 8200: the recorder has no multi-view
   uint32_t multiviewFlags = 7;     // bit 0 "4 Channel", bit 1 "9 Channel", bit 2 "16 Channel"
+  // Active-channel bits of every split view; unset: the present cameras among its cells.
+  std::optional<uint32_t> splitViewActiveBits;
   uint32_t rsaPrimeP = 7901;       // (n - 1)^2 stays below 2^53, as the client needs
   uint32_t rsaPrimeQ = 7907;
   uint32_t rsaExponent = 17;
@@ -102,6 +104,8 @@ struct RecorderConfig {
   uint32_t stillPieceSize = 4096;
 
   // Stream (plain code 36 and the tagged media connection).
+  // 0 on the tagged media connection: as fast as the client reads, replaying a loop of
+  // pictures encoded once, so that the client alone sets the pace (plain streams: 1000).
   uint32_t framesPerSecond = 25;
   uint32_t frameChunkSize = 4096;       // payload bytes per frame continuation message
   uint32_t audioChunkSize = 1002;       // payload bytes per audio continuation message

@@ -73,19 +73,39 @@ void ServeMediaPictures(RecorderContext& context, PeerLink& link, const TaggedSe
 
   int width = 0, height = 0;
   MediaFormatSize(config.mediaFormat, &width, &height);
-  const uint32_t period = 1000 / std::clamp<uint32_t>(config.framesPerSecond, 1, 1000);
+  const bool unthrottled = config.framesPerSecond == 0;
+  const uint32_t period =
+      unthrottled ? 0 : 1000 / std::clamp<uint32_t>(config.framesPerSecond, 1, 1000);
+  // Unthrottled, the pictures of one camera are encoded once and sent again in a loop that
+  // starts with a key picture, so that the encoder does not set the pace.
+  constexpr size_t kLoopLength = 50;
+  std::vector<std::vector<uint8_t>> loop;
+  size_t replayed = 0;
   uint32_t due = platform::TickCount();
   uint32_t pictures = 0;
   int camera = -1;
   for (;;) {
     if (!WaitForTurn(link, &due, period)) return;
     uint32_t mask = session.cameraMask.load() & CameraMask(config);
-    if (mask == 0) continue;
+    if (mask == 0) {
+      if (unthrottled && !link.Idle(1)) return;
+      continue;
+    }
     const int previous = camera;
     camera = NextCamera(mask, camera);
-    if (camera != previous) context.pictures->StartStream(camera, width, height);
+    if (camera != previous) {
+      context.pictures->StartStream(camera, width, height);
+      loop.clear();
+      replayed = 0;
+    }
 
-    std::vector<uint8_t> picture = context.pictures->NextFrame(camera, width, height);
+    std::vector<uint8_t> picture;
+    if (unthrottled && loop.size() == kLoopLength) {
+      picture = loop[replayed++ % kLoopLength];
+    } else {
+      picture = context.pictures->NextFrame(camera, width, height);
+      if (unthrottled) loop.push_back(picture);
+    }
     if (config.frameSizeOverride != 0) picture.resize(config.frameSizeOverride, 0x5A);
     // The client's picture area holds no more than the header allows.
     picture.resize(std::min<size_t>(picture.size(), kMediaTotalLimit - kMediaHeaderSize));
@@ -106,8 +126,9 @@ void ServeMediaPictures(RecorderContext& context, PeerLink& link, const TaggedSe
     }
     std::vector<uint8_t> header =
         MediaHeader(magic, total, camera, pictures, config.mediaFormat, config.mediaKind);
+    // Header and picture leave in one write, as one message of the recorder.
+    header.insert(header.end(), picture.begin(), picture.end());
     if (!link.Send(header.data(), header.size())) return;
-    if (!picture.empty() && !link.Send(picture.data(), picture.size())) return;
     ++pictures;
     context.counters.Add(&RecorderCounters::picturesSent);
     if (stall_after) {

@@ -54,7 +54,10 @@ class Stream {
   StreamEnd Run() {
     m_context.counters.Add(&RecorderCounters::streamsStarted);
     m_context.pictures->StartStream(m_settings.camera, m_settings.width, m_settings.height);
-    const uint32_t frame_period = 1000 / std::clamp<uint32_t>(m_config.framesPerSecond, 1, 1000);
+    const uint32_t frame_period =
+        m_config.framesPerSecond == 0
+            ? 1
+            : 1000 / std::clamp<uint32_t>(m_config.framesPerSecond, 1, 1000);
     const uint32_t audio_period =
         m_config.audioBlocksPerSecond == 0
             ? 0

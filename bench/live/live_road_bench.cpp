@@ -1,7 +1,11 @@
 // The live road's speed: pictures per second and client CPU time per picture from the socket
 // to the bitmap, beside the decoder's own time, and the time from connect to first picture.
 // The recorder simulator runs as its own process, so the CPU time measured here is the
-// client's alone.
+// client's alone. "unthrottled" (tagged) has the simulator send as fast as the client reads,
+// so that the client sets the pace. The plain protocol shows at most one picture per 33 ms
+// presentation tick, so its top rate is about 30 pictures per second whatever the recorder
+// sends; its second rate has the recorder send 1000 frames per second, most of them read and
+// never shown.
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -26,7 +30,8 @@ namespace {
 double CpuSeconds() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 struct Simulator {
@@ -36,8 +41,9 @@ struct Simulator {
   Simulator(const std::string& generation, int fps, int format) {
     const std::string portFile = "/tmp/tavix-bench-" + std::to_string(getpid()) + ".port";
     std::remove(portFile.c_str());
-    std::vector<std::string> args = {TAVIX_SIM, "--generation", generation, "--port-file", portFile,
-                                     "--fps", std::to_string(fps), "--media-format", std::to_string(format)};
+    std::vector<std::string> args = {TAVIX_SIM,           "--generation",   generation,
+                                     "--port-file",       portFile,         "--fps",
+                                     std::to_string(fps), "--media-format", std::to_string(format)};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -68,7 +74,8 @@ struct Run {
 
 // `screen` false measures the road to the picture bitmap alone: a window without a client
 // area takes no stretch.
-Run Measure(const std::string& generation, int fps, int format, bool large, uint32_t seconds, bool screen) {
+Run Measure(const std::string& generation, int fps, int format, bool large, uint32_t seconds,
+            bool screen) {
   Run r;
   Simulator sim(generation, fps, format);
   if (sim.port == 0) {
@@ -77,8 +84,9 @@ Run Measure(const std::string& generation, int fps, int format, bool large, uint
   }
   platform::HeadlessWindow window(screen ? platform::Size{480, 640} : platform::Size{0, 0});
   const std::string port = std::to_string(sim.port);
-  liveview::LiveViewCore core(window, {u"127.0.0.1", std::u16string(port.begin(), port.end()), u"admin", u"1234"},
-                              {}, ptz::MakeControlChannelFactory());
+  liveview::LiveViewCore core(
+      window, {u"127.0.0.1", std::u16string(port.begin(), port.end()), u"admin", u"1234"}, {},
+      ptz::MakeControlChannelFactory());
   const uint32_t start = platform::TickCount();
   core.Start();
   liveview::Presenter& p = core.Presentation();
@@ -104,10 +112,20 @@ Run Measure(const std::string& generation, int fps, int format, bool large, uint
 
 }  // namespace
 
-int main() {
+// With arguments (for example `tagged 352x288 unthrottled bitmap`) only the matching cases
+// run, which keeps a profile to one road.
+int main(int argc, char** argv) {
+  const auto selected = [&](const char* generation, const char* size, const char* rate,
+                            const char* to) {
+    const char* fields[] = {generation, size, rate, to};
+    for (int i = 1; i < argc && i <= 4; ++i) {
+      if (std::string(argv[i]) != fields[i - 1]) return false;
+    }
+    return true;
+  };
   std::printf("live road: socket -> (ring) -> decode -> bitmap, client CPU only\n");
-  std::printf("%-8s %-9s %-11s %-7s %8s %12s %12s %10s %14s\n", "protocol", "size", "rate", "to", "pict/s",
-              "cpu ms/pict", "decode ms", "road adds", "connect->1st");
+  std::printf("%-8s %-9s %-11s %-7s %8s %12s %12s %10s %14s\n", "protocol", "size", "rate", "to",
+              "pict/s", "cpu ms/pict", "decode ms", "road adds", "connect->1st");
   struct Case {
     const char* generation;
     const char* size;
@@ -120,13 +138,18 @@ int main() {
       {"plain", "176x144", 0, false},
   };
   for (const Case& c : cases) {
-    for (int fps : {25, 1000}) {
+    const bool plain = std::string(c.generation) == "plain";
+    for (int fps : {25, plain ? 1000 : 0}) {
+      const char* rate = fps == 25 ? "25/s" : plain ? "1000/s" : "unthrottled";
       for (bool screen : {false, true}) {
+        if (!selected(c.generation, c.size, rate, screen ? "screen" : "bitmap")) continue;
         Run r = Measure(c.generation, fps, c.format ? c.format : 21, c.large, 4, screen);
-        const double adds = r.decodeMsPerPicture > 0 ? (r.cpuMsPerPicture / r.decodeMsPerPicture - 1) * 100 : 0;
-        std::printf("%-8s %-9s %-11s %-7s %8.1f %12.3f %12.3f %9.1f%% %11.0f ms\n", c.generation, c.size,
-                    fps == 25 ? "25/s" : "unthrottled", screen ? "screen" : "bitmap", r.picturesPerSecond,
+        const double adds =
+            r.decodeMsPerPicture > 0 ? (r.cpuMsPerPicture / r.decodeMsPerPicture - 1) * 100 : 0;
+        std::printf("%-8s %-9s %-11s %-7s %8.1f %12.3f %12.3f %9.1f%% %11.0f ms\n", c.generation,
+                    c.size, rate, screen ? "screen" : "bitmap", r.picturesPerSecond,
                     r.cpuMsPerPicture, r.decodeMsPerPicture, adds, r.connectToFirstMs);
+        std::fflush(stdout);
       }
     }
   }

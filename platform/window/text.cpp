@@ -1,6 +1,7 @@
 // Measuring and drawing one line of text with a Font, upright or turned by quarter turns.
 #include "platform/window/text.h"
 
+#include <algorithm>
 #include <string>
 
 namespace platform {
@@ -114,6 +115,28 @@ void DrawText(const Canvas& canvas, Font& font, std::string_view text, const Rec
   int pen = 0;
   for (char32_t c : characters) {
     const Font::Glyph& g = font.GlyphOf(c);
+    if (turns == 0) {
+      // Upright text is drawn on every live picture: clip each glyph row once instead of
+      // every pixel.
+      const int x0 = rx + pen + g.left;
+      const int from = std::max(0, clip.left - x0);
+      const int to = std::min(g.width, clip.right - x0);
+      for (int j = 0; j < g.rows && from < to; ++j) {
+        const int y = ry + ascent - g.top + j;
+        if (y < clip.top || y >= clip.bottom) continue;
+        const uint8_t* coverage = g.coverage.data() + static_cast<size_t>(j) * g.width;
+        uint8_t* p = canvas.At(x0 + from, y);
+        for (int i = from; i < to; ++i, p += 3) {
+          const unsigned a = coverage[i];
+          if (a == 0) continue;
+          p[0] = Blend(p[0], colour.blue, a);
+          p[1] = Blend(p[1], colour.green, a);
+          p[2] = Blend(p[2], colour.red, a);
+        }
+      }
+      pen += g.advance;
+      continue;
+    }
     for (int j = 0; j < g.rows; ++j) {
       const uint8_t* coverage = g.coverage.data() + static_cast<size_t>(j) * g.width;
       const int v = ascent - g.top + j;

@@ -19,9 +19,11 @@ bool RecordingHooks::RecreatePicture(int width, int height) {
   return true;
 }
 
-void RecordingHooks::MediaPicture(const live::MediaHeader& header, uint8_t*, size_t) {
+void RecordingHooks::MediaPicture(const live::MediaHeader& header, uint8_t* picture,
+                                  size_t length) {
   std::lock_guard<std::mutex> guard(lock);
   lastMedia = header;
+  if (firstPictures.size() < kKeptPictures) firstPictures.emplace_back(picture, picture + length);
   mediaPictures++;
 }
 
@@ -42,7 +44,8 @@ std::u16string Port16(uint16_t port) {
   return std::u16string(text.begin(), text.end());
 }
 
-std::vector<uint32_t> Codes(const std::vector<sim::ClientMessage>& log, sim::Connection connection) {
+std::vector<uint32_t> Codes(const std::vector<sim::ClientMessage>& log,
+                            sim::Connection connection) {
   std::vector<uint32_t> codes;
   for (const auto& m : log) {
     if (m.connection == connection) codes.push_back(m.code);
@@ -58,7 +61,8 @@ uint32_t LastCode(const std::vector<sim::ClientMessage>& log, sim::Connection co
 SessionHarness::SessionHarness(sim::RecorderConfig config, std::u16string user,
                                std::u16string password)
     : m_recorder(sim::Recorder::Start(std::move(config))) {
-  m_session.login = {u"127.0.0.1", Port16(m_recorder->Port()), std::move(user), std::move(password)};
+  m_session.login = {u"127.0.0.1", Port16(m_recorder->Port()), std::move(user),
+                     std::move(password)};
   m_session.hooks = &m_hooks;
   m_session.controlLinkFactory = ptz::MakeControlChannelFactory();
   m_session.sessionLock = platform::NamedMutex::Create("ClientMutex");
@@ -128,7 +132,8 @@ void SessionHarness::StartNetworkLoop() {
           std::lock_guard<std::mutex> guard(consumedLock);
           const uint32_t size = ring.Info(slot).frameSize;
           consumedSizes.push_back(size);
-          consumedFirstBytes.emplace_back(ring.Slot(slot), ring.Slot(slot) + std::min<uint32_t>(size, 64));
+          consumedFirstBytes.emplace_back(ring.Slot(slot),
+                                          ring.Slot(slot) + std::min<uint32_t>(size, 64));
         }
         ring.Consume();
         framesConsumed++;

@@ -32,6 +32,8 @@ class RecordingHooks : public live::SessionHooks {
   bool lastStillSnapshot = false;
   std::vector<std::string> ioMessages;  // "date time message"
   live::MediaHeader lastMedia;
+  static constexpr size_t kKeptPictures = 120;
+  std::vector<std::vector<uint8_t>> firstPictures;  // the first kKeptPictures payloads
 };
 
 class SessionHarness {

@@ -7,6 +7,7 @@
 #include "live/hello_kind.h"
 #include "live/readers.h"
 #include "live/tagged_login.h"
+#include "media/decode/stream_decoder.h"
 #include "platform/tick.h"
 #include "tests/live_sim/session_harness.h"
 
@@ -46,7 +47,8 @@ struct TaggedRun {
           mediaResult = live::RunMediaReader(s, socket, mediaStop) ? 1 : 0;
         });
       } else {
-        event = std::thread([&, socket = s.eventConnection] { live::RunEventReader(socket, eventStop); });
+        event = std::thread(
+            [&, socket = s.eventConnection] { live::RunEventReader(socket, eventStop); });
       }
     });
   }
@@ -67,7 +69,8 @@ TEST(TaggedSession, FullLoginOnThreeConnections) {
   live::LiveSession& s = h.Session();
   auto log = h.Recorder().Received();
 
-  EXPECT_EQ(Codes(log, Connection::kMain), (std::vector<uint32_t>{3, 1, 7, 8, 226, 176, 18, 32, 19}));
+  EXPECT_EQ(Codes(log, Connection::kMain),
+            (std::vector<uint32_t>{3, 1, 7, 8, 226, 176, 18, 32, 19}));
   EXPECT_EQ(Codes(log, Connection::kEvent), (std::vector<uint32_t>{1}));
   EXPECT_EQ(Codes(log, Connection::kMedia), (std::vector<uint32_t>{1}));
   for (const auto& m : log) {
@@ -76,7 +79,9 @@ TEST(TaggedSession, FullLoginOnThreeConnections) {
     EXPECT_EQ(m.password, "1234");
     ASSERT_EQ(m.payload.size(), 72u);
     const uint32_t type = live::GetU32(m.payload.data() + 68);
-    const uint32_t expectedType = m.connection == Connection::kMain ? 0 : m.connection == Connection::kMedia ? 1 : 3;
+    const uint32_t expectedType = m.connection == Connection::kMain    ? 0
+                                  : m.connection == Connection::kMedia ? 1
+                                                                       : 3;
     EXPECT_EQ(type, expectedType);
     // Secondary logins carry the session id of the primary one.
     EXPECT_EQ(m.argument, m.connection == Connection::kMain ? 0u : s.sessionId);
@@ -103,7 +108,8 @@ TEST(TaggedSession, FullLoginOnThreeConnections) {
   EXPECT_EQ(s.modules[0].OutputName(1), "Siren");
 
   const uint32_t start = platform::TickCount();
-  while (h.Hooks().mediaPictures.load() < 3 && platform::TicksSince(start) < 3000) platform::SleepMs(10);
+  while (h.Hooks().mediaPictures.load() < 3 && platform::TicksSince(start) < 3000)
+    platform::SleepMs(10);
   EXPECT_GE(h.Hooks().mediaPictures.load(), 3);
   {
     std::lock_guard<std::mutex> guard(h.Hooks().lock);
@@ -111,6 +117,39 @@ TEST(TaggedSession, FullLoginOnThreeConnections) {
   }
   run.Stop(h);
   EXPECT_EQ(run.mediaResult.load(), 1) << "the reader ended because it was told to";
+}
+
+// Unthrottled, the recorder sends as fast as the client reads, a loop of pictures that starts
+// again at its key picture.
+TEST(TaggedSession, UnthrottledRecorderRepeatsALoopFromItsKeyPicture) {
+  sim::RecorderConfig config = TaggedConfig();
+  config.framesPerSecond = 0;
+  config.mediaFormat = 24;
+  SessionHarness h(config);
+  TaggedRun run;
+  ASSERT_TRUE(run.Connect(h));
+  const uint32_t start = platform::TickCount();
+  const int wanted = static_cast<int>(RecordingHooks::kKeptPictures);
+  while (h.Hooks().mediaPictures.load() < wanted && platform::TicksSince(start) < 5000)
+    platform::SleepMs(5);
+  run.Stop(h);
+  std::lock_guard<std::mutex> guard(h.Hooks().lock);
+  const auto& pictures = h.Hooks().firstPictures;
+  ASSERT_EQ(pictures.size(), RecordingHooks::kKeptPictures);
+  EXPECT_NE(pictures[1], pictures[2]);
+  for (size_t k = 0; k + 50 < pictures.size(); ++k) EXPECT_EQ(pictures[k + 50], pictures[k]) << k;
+  // Decoded in order, picture 50 shows what picture 0 showed: the loop starts again at a key
+  // picture, not at one that predicts from the picture before it.
+  media::StreamDecoder decoder;
+  ASSERT_EQ(decoder.Begin(352, 288), 0);
+  std::vector<uint8_t> first(352 * 288 * 3), again(first.size()), scratch(first.size());
+  for (size_t k = 0; k <= 50; ++k) {
+    std::vector<uint8_t> payload = pictures[k];
+    payload.resize(payload.size() + 16, 0);  // the decoder reads its bitstream in words
+    uint8_t* out = k == 0 ? first.data() : k == 50 ? again.data() : scratch.data();
+    ASSERT_EQ(decoder.Decode(payload.data(), pictures[k].size(), out, first.size()), 0) << k;
+  }
+  EXPECT_EQ(again, first);
 }
 
 TEST(TaggedSession, NoInputsNorOutputsMeansNoModule) {
@@ -135,15 +174,18 @@ TEST(TaggedSession, RefusalsAndMalformedRepliesFailTheLogin) {
       {"refused side login", [](sim::RecorderConfig& c) { c.refuseSideLogin = true; }},
       {"key reply too short",
        [](sim::RecorderConfig& c) {
-         c.faults.push_back({sim::FaultAction::kShortTaggedReply, sim::FaultTrigger::kAtCode, Connection::kMain, 0, 3});
+         c.faults.push_back({sim::FaultAction::kShortTaggedReply, sim::FaultTrigger::kAtCode,
+                             Connection::kMain, 0, 3});
        }},
       {"name block reply of 8 bytes",
        [](sim::RecorderConfig& c) {
-         c.faults.push_back({sim::FaultAction::kShortTaggedReply, sim::FaultTrigger::kAtCode, Connection::kMain, 0, 8, 8});
+         c.faults.push_back({sim::FaultAction::kShortTaggedReply, sim::FaultTrigger::kAtCode,
+                             Connection::kMain, 0, 8, 8});
        }},
       {"recorder closes after the hello",
        [](sim::RecorderConfig& c) {
-         c.faults.push_back({sim::FaultAction::kDisconnect, sim::FaultTrigger::kAfterHello, Connection::kMain});
+         c.faults.push_back(
+             {sim::FaultAction::kDisconnect, sim::FaultTrigger::kAfterHello, Connection::kMain});
        }},
   };
   for (const FailCase& c : cases) {

@@ -5,9 +5,12 @@
 #include <arpa/inet.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <algorithm>
 #include <atomic>
 #include <thread>
+#include <vector>
 
+#include "platform/net/buffered_receiver.h"
 #include "platform/net/tcp_socket.h"
 #include "platform/tick.h"
 
@@ -79,7 +82,8 @@ TEST(Socket, PeerClosedGivesMinusOneAndNoSignal) {
   std::vector<char> big(1 << 20, 'a');
   // Writing to a closed peer must fail with -1 instead of killing the process.
   long sent = 0;
-  for (int i = 0; i < 8 && sent >= 0; ++i) sent = platform::SendExactly(pair.client, big.data(), big.size());
+  for (int i = 0; i < 8 && sent >= 0; ++i)
+    sent = platform::SendExactly(pair.client, big.data(), big.size());
   EXPECT_EQ(sent, -1);
 }
 
@@ -123,7 +127,8 @@ TEST(Socket, ConnectToAClosedPortFailsAndACancelEndsAPendingConnect) {
   for (int i = 0; i < 8 && !pendingSeen; ++i) {
     platform::TcpSocket attempt = platform::TcpSocket::Create();
     const uint32_t start = platform::TickCount();
-    const bool ok = attempt.Connect(loopback, ntohs(at.sin_port), [&] { return platform::TicksSince(start) > 300; });
+    const bool ok = attempt.Connect(loopback, ntohs(at.sin_port),
+                                    [&] { return platform::TicksSince(start) > 300; });
     if (ok) {
       queued.push_back(attempt);
       continue;
@@ -134,6 +139,56 @@ TEST(Socket, ConnectToAClosedPortFailsAndACancelEndsAPendingConnect) {
   }
   EXPECT_TRUE(pendingSeen);
   ::close(full);
+}
+
+// Messages of a byte stream read in any split: fields smaller than the buffer, a field larger
+// than half of it (read straight into place), a drained stretch, then the peer's close.
+TEST(BufferedReceiver, HandsOutTheStreamInOrderWhateverTheSplit) {
+  Pair pair = Connected();
+  std::vector<uint8_t> sent(200000);
+  for (size_t i = 0; i < sent.size(); ++i) sent[i] = static_cast<uint8_t>(i * 7 + i / 251);
+  std::thread writer([&] {
+    // Odd pieces, so that fields straddle what one receive call brings.
+    size_t at = 0;
+    for (size_t piece = 1; at < sent.size(); piece = piece * 3 % 9973 + 1) {
+      const size_t n = std::min(piece, sent.size() - at);
+      if (platform::SendExactly(pair.server, sent.data() + at, n) != static_cast<long>(n)) break;
+      at += n;
+    }
+    pair.server.Shutdown();
+  });
+  platform::BufferedReceiver receiver(pair.client, 4096);
+  std::vector<uint8_t> got;
+  const size_t fields[] = {36, 1, 5000, 2047, 2048, 3, 40000, 0, 777};
+  size_t at = 0;
+  for (size_t field : fields) {
+    std::vector<uint8_t> part(field);
+    ASSERT_TRUE(receiver.ReceiveExactly(part.data(), part.size())) << field;
+    ASSERT_TRUE(std::equal(part.begin(), part.end(), sent.begin() + at)) << field;
+    at += field;
+  }
+  ASSERT_TRUE(receiver.Drain(100000));
+  at += 100000;
+  std::vector<uint8_t> rest(sent.size() - at);
+  ASSERT_TRUE(receiver.ReceiveExactly(rest.data(), rest.size()));
+  EXPECT_TRUE(std::equal(rest.begin(), rest.end(), sent.begin() + at));
+  writer.join();
+  uint8_t more = 0;
+  EXPECT_FALSE(receiver.ReceiveExactly(&more, 1));
+  EXPECT_FALSE(receiver.Drain(1));
+}
+
+TEST(BufferedReceiver, AFieldCutShortByTheCloseFails) {
+  Pair pair = Connected();
+  const uint8_t bytes[10] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+  ASSERT_EQ(platform::SendExactly(pair.server, bytes, sizeof bytes), 10);
+  pair.server.Shutdown();
+  platform::BufferedReceiver receiver(pair.client, 64);
+  uint8_t head[4] = {};
+  ASSERT_TRUE(receiver.ReceiveExactly(head, sizeof head));
+  EXPECT_EQ(head[3], 4);
+  uint8_t field[16] = {};
+  EXPECT_FALSE(receiver.ReceiveExactly(field, sizeof field));
 }
 
 }  // namespace

@@ -212,6 +212,32 @@ TEST(DrawTextTest, NothingIsDrawnOutsideTheRectangle) {
   EXPECT_TRUE(InkBox(other, kBlack).IsEmpty());
 }
 
+TEST(DrawTextTest, TextCutByTheCanvasEdgeKeepsItsPixelsInPlace) {
+  auto font = MakeFont(24);
+  ASSERT_NE(font, nullptr);
+  Bitmap whole;
+  whole.Resize(160, 40);
+  platform::DrawText(platform::CanvasOf(whole), *font, "Cam 1", {0, 0, 160, 40},
+                     TextAlign::kLeftTop, kRed);
+  // The same line started 13 pixels left of and 5 above the canvas: what is left of it is
+  // the whole line's pixels, moved.
+  Bitmap cut;
+  cut.Resize(160, 40);
+  platform::DrawText(platform::CanvasOf(cut), *font, "Cam 1", {-13, -5, 147, 35},
+                     TextAlign::kLeftTop, kRed);
+  const Canvas a = platform::CanvasOf(whole);
+  const Canvas b = platform::CanvasOf(cut);
+  int inked = 0;
+  for (int y = 0; y < 35; ++y)
+    for (int x = 0; x < 147; ++x) {
+      const Rgb expected = PixelAt(a, x + 13, y + 5);
+      const Rgb got = PixelAt(b, x, y);
+      ASSERT_EQ(got.red, expected.red) << x << "," << y;
+      inked += got.red != 0;
+    }
+  EXPECT_GT(inked, 20);
+}
+
 TEST(DrawTextTest, TurnedNameSitsInTheTopRightCornerAndIsTallerThanWide) {
   // As the live view puts a camera name on a turned picture: right-aligned in a rectangle
   // widened by the name's advance, so that the turned cell ends at the right edge.
