@@ -80,20 +80,31 @@ bool OpenMainConnection(LiveSession& session) {
   return session.hello.Word(0) == kServerMagic;
 }
 
+namespace {
+constexpr int kEventReceiveBuffer = 4096;
+constexpr int kMediaReceiveBuffer = 256 * 1024;
+}  // namespace
+
 bool OpenSideConnection(LiveSession& session, SideConnection which) {
   platform::TcpSocket& slot =
       which == SideConnection::kMedia ? session.mediaConnection : session.eventConnection;
   if (ConnectionCopy(session, slot).Valid()) return true;
   platform::TcpSocket socket = platform::TcpSocket::Create();
   if (!socket) return false;
-  // A side connection is dropped hard at teardown (linger 0), carries small messages without
-  // delay and needs little buffering on our side.
+  // A side connection is dropped hard at teardown (linger 0) and carries small messages
+  // without delay. The event connection needs little buffering on our side. The media
+  // connection does not get the 4 KB buffer: it would hold the recorder's TCP window to a
+  // few kilobytes, so that over any link with some delay a 352 x 288 stream no longer fits
+  // (4 KB per 20 ms round trip is 200 KB/s), and it costs a wake-up of both sides for every
+  // few kilobytes. 256 KB keeps the stream flowing and still bounds how far pictures can
+  // queue up behind a slow reader.
   if (!socket.SetLinger(true, 0)) {
     socket.Close();
     return false;
   }
   socket.SetNoDelay(true);
-  socket.SetReceiveBuffer(4096);
+  socket.SetReceiveBuffer(which == SideConnection::kMedia ? kMediaReceiveBuffer
+                                                          : kEventReceiveBuffer);
   if (!ConnectTo(session, socket)) {
     socket.Close();
     return false;
