@@ -2,6 +2,10 @@
 // malformed input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <thread>
+
 #include "live/requests.h"
 #include "platform/tick.h"
 #include "resources/string_ids.h"
@@ -37,7 +41,8 @@ TEST(PlainSession, FullLoginOnControlChannelAndMainConnection) {
   // the transformed password and the user name as the recorder recovered them.
   EXPECT_EQ(Codes(log, Connection::kControlFirst),
             (std::vector<uint32_t>{sim::kControlClientKindCode, 7}));
-  EXPECT_EQ(Codes(log, Connection::kControlSecond), (std::vector<uint32_t>{sim::kControlChannelIdCode}));
+  EXPECT_EQ(Codes(log, Connection::kControlSecond),
+            (std::vector<uint32_t>{sim::kControlChannelIdCode}));
   for (const auto& m : log) {
     if (m.connection == Connection::kControlFirst && m.code == 7) {
       EXPECT_EQ(m.user, "admin");
@@ -119,9 +124,14 @@ StreamResult StreamFramesOf(uint32_t size) {
   EXPECT_EQ(h.LoginPlain(), 0u);
   EXPECT_TRUE(h.Command(14, U32(0)));
   h.StartNetworkLoop();
-  h.Recorder().WaitFor([](const std::vector<sim::ClientMessage>& log) { return LastCode(log, Connection::kMain) == 36; }, 2000);
+  h.Recorder().WaitFor(
+      [](const std::vector<sim::ClientMessage>& log) {
+        return LastCode(log, Connection::kMain) == 36;
+      },
+      2000);
   const uint32_t start = platform::TickCount();
-  while (h.Recorder().Counters().framesSent < 6 && platform::TicksSince(start) < 3000) platform::SleepMs(10);
+  while (h.Recorder().Counters().framesSent < 6 && platform::TicksSince(start) < 3000)
+    platform::SleepMs(10);
   platform::SleepMs(100);
   StreamResult r;
   r.framesSent = h.Recorder().Counters().framesSent;
@@ -149,14 +159,16 @@ TEST(PlainSession, CommandQueuedDuringTheStreamEndsItAndANewStreamStarts) {
   ASSERT_EQ(h.LoginPlain(), 0u);
   ASSERT_TRUE(h.Command(14, U32(0)));
   h.StartNetworkLoop();
-  ASSERT_TRUE(h.Recorder().WaitFor([](const auto& log) { return LastCode(log, Connection::kMain) == 36; }, 2000));
+  ASSERT_TRUE(h.Recorder().WaitFor(
+      [](const auto& log) { return LastCode(log, Connection::kMain) == 36; }, 2000));
   const uint32_t start = platform::TickCount();
   while (h.framesConsumed.load() < 3 && platform::TicksSince(start) < 3000) platform::SleepMs(10);
   EXPECT_GE(h.framesConsumed.load(), 3u);
   EXPECT_EQ(h.Session().streaming.load(), 1u);
 
   h.Queue(32);  // camera status, answered with its 16 bytes
-  EXPECT_EQ(h.Session().commandPending.load(), 0u) << "QueueCommand returns once the command is taken";
+  EXPECT_EQ(h.Session().commandPending.load(), 0u)
+      << "QueueCommand returns once the command is taken";
   ASSERT_TRUE(h.Recorder().WaitFor(
       [](const auto& log) {
         auto codes = Codes(log, Connection::kMain);
@@ -167,6 +179,44 @@ TEST(PlainSession, CommandQueuedDuringTheStreamEndsItAndANewStreamStarts) {
   EXPECT_EQ(h.StopNetworkLoop(), 0u);
 }
 
+// Two threads queue at once (the user interface and camera control do): the second waits
+// until the first command has left the pending slot, and both reach the recorder in order.
+TEST(PlainSession, ASecondCommandWaitsUntilTheFirstLeftThePendingSlot) {
+  SessionHarness h(PlainConfig());
+  ASSERT_EQ(h.LoginPlain(), 0u);
+  live::LiveSession& s = h.Session();
+  std::atomic<bool> firstDone{false}, secondDone{false};
+  std::thread first([&] {
+    h.Queue(32);
+    firstDone = true;
+  });
+  const uint32_t start = platform::TickCount();
+  while (!s.commandPending.load() && platform::TicksSince(start) < 2000) platform::SleepMs(1);
+  ASSERT_EQ(s.commandPending.load(), 1u);
+  std::thread second([&] {
+    h.Queue(29);
+    secondDone = true;
+  });
+  platform::SleepMs(200);
+  EXPECT_EQ(s.pending.code, 32u) << "the second command did not take the slot of the first";
+  EXPECT_FALSE(firstDone.load());
+  EXPECT_FALSE(secondDone.load());
+
+  h.StartNetworkLoop();
+  first.join();
+  second.join();
+  EXPECT_TRUE(firstDone.load());
+  EXPECT_TRUE(secondDone.load());
+  ASSERT_TRUE(h.Recorder().WaitFor(
+      [](const auto& log) {
+        auto codes = Codes(log, Connection::kMain);
+        auto a = std::find(codes.begin(), codes.end(), 32u);
+        return a != codes.end() && std::find(a, codes.end(), 29u) != codes.end();
+      },
+      2000));
+  EXPECT_EQ(h.StopNetworkLoop(), 0u);
+}
+
 TEST(PlainSession, SilentRecorderDoesNotHoldAQueuedCommand) {
   sim::RecorderConfig config = PlainConfig();
   config.silentStream = true;
@@ -174,11 +224,13 @@ TEST(PlainSession, SilentRecorderDoesNotHoldAQueuedCommand) {
   ASSERT_EQ(h.LoginPlain(), 0u);
   ASSERT_TRUE(h.Command(14, U32(0)));
   h.StartNetworkLoop();
-  ASSERT_TRUE(h.Recorder().WaitFor([](const auto& log) { return LastCode(log, Connection::kMain) == 36; }, 2000));
+  ASSERT_TRUE(h.Recorder().WaitFor(
+      [](const auto& log) { return LastCode(log, Connection::kMain) == 36; }, 2000));
   const uint32_t start = platform::TickCount();
   h.Queue(29);
   EXPECT_LT(platform::TicksSince(start), 1000u) << "the stream noticed the command";
-  ASSERT_TRUE(h.Recorder().WaitFor([](const auto& log) { return LastCode(log, Connection::kMain) == 29; }, 2000));
+  ASSERT_TRUE(h.Recorder().WaitFor(
+      [](const auto& log) { return LastCode(log, Connection::kMain) == 29; }, 2000));
   h.StopNetworkLoop();
 }
 
@@ -199,7 +251,8 @@ TEST(PlainSession, RefusalsEndWithTheirErrors) {
        res::kErrServerRejectClientType, live::kClientRejected},
       {"key request unanswered",
        [](sim::RecorderConfig& c) {
-         c.faults.push_back({sim::FaultAction::kDisconnect, sim::FaultTrigger::kAtCode, Connection::kMain, 0, 13});
+         c.faults.push_back(
+             {sim::FaultAction::kDisconnect, sim::FaultTrigger::kAtCode, Connection::kMain, 0, 13});
        },
        res::kErrGetKey, live::kConnectPending},
   };
@@ -236,7 +289,8 @@ TEST(PlainSession, StreamFaultsEndTheExchangeCleanly) {
        {sim::FaultAction::kOversizeLength, sim::FaultTrigger::kInStream, Connection::kMain, 2},
        res::kErrGetRequestDataCommand},
       {"wrong continuation code",
-       {sim::FaultAction::kWrongContinuationCode, sim::FaultTrigger::kInStream, Connection::kMain, 2},
+       {sim::FaultAction::kWrongContinuationCode, sim::FaultTrigger::kInStream, Connection::kMain,
+        2},
        res::kErrGetRequestDataCommand},
   };
   for (const StreamFaultCase& c : cases) {
@@ -281,7 +335,8 @@ TEST(PlainSession, InputStatusTellsTheIoDialogWhichInputsTriggered) {
   EXPECT_TRUE(live::PollInputStatus(h.Session()));
   EXPECT_TRUE(live::PollInputStatus(h.Session()));  // nothing changed: no message
   std::lock_guard<std::mutex> guard(h.Hooks().lock);
-  EXPECT_EQ(h.Hooks().ioMessages, (std::vector<std::string>{"2007/01/31 23:59:58 (Module 02)Door"}));
+  EXPECT_EQ(h.Hooks().ioMessages,
+            (std::vector<std::string>{"2007/01/31 23:59:58 (Module 02)Door"}));
 }
 
 }  // namespace
