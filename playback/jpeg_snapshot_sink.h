@@ -4,8 +4,8 @@
 #include <mutex>
 #include <vector>
 
-#include "liveview/snapshot/snapshot_file.h"
 #include "media/jpeg/jpeg_encoder.h"
+#include "media/snapshot/snapshot_file.h"
 #include "playback/player.h"
 
 namespace playback {
@@ -15,21 +15,21 @@ namespace playback {
 // SavePicture runs on the receive thread; LastResult may be read from any thread.
 class JpegSnapshotSink final : public SnapshotSink {
  public:
-  explicit JpegSnapshotSink(liveview::UtcClock clock = {});
+  explicit JpegSnapshotSink(media::UtcClock clock = {});
 
   // Field recordings (720 x 240 and 720 x 288) are saved as the doubled bitmap the viewer
   // sees, so the file holds the whole picture in its proper shape rather than its upper half.
   // A file that cannot be written is lost without a message, as on the device.
   void SavePicture(const platform::Bitmap& picture) override;
 
-  liveview::SnapshotResult LastResult() const;
+  media::SnapshotResult LastResult() const;
 
  private:
-  const liveview::UtcClock m_clock;
+  const media::UtcClock m_clock;
   media::JpegEncoder m_encoder;
   std::vector<uint8_t> m_buffer;  // width x height x 2 bytes of the latest picture size
   mutable std::mutex m_resultLock;
-  liveview::SnapshotResult m_last;
+  media::SnapshotResult m_last;
 };
 
 }  // namespace playback

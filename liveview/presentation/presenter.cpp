@@ -6,8 +6,8 @@
 
 #include "live/session_messages.h"
 #include "liveview/presentation/connecting_text.h"
-#include "liveview/snapshot/snapshot_file.h"
 #include "media/decode/decode_still.h"
+#include "media/snapshot/snapshot_file.h"
 #include "platform/tick.h"
 #include "platform/window/painter.h"
 #include "platform/window/stretch.h"
@@ -37,11 +37,20 @@ struct MediaSize {
 
 bool SizeOfFormat(uint8_t format, MediaSize* size) {
   switch (format) {
-    case live::kFormat176x144: *size = {176, 144, true}; return true;
-    case live::kFormat176x112: *size = {176, 112, true}; return true;
-    case live::kFormat352x240: *size = {352, 240, false}; return true;
-    case live::kFormat352x288: *size = {352, 288, false}; return true;
-    default: return false;
+    case live::kFormat176x144:
+      *size = {176, 144, true};
+      return true;
+    case live::kFormat176x112:
+      *size = {176, 112, true};
+      return true;
+    case live::kFormat352x240:
+      *size = {352, 240, false};
+      return true;
+    case live::kFormat352x288:
+      *size = {352, 288, false};
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -59,7 +68,8 @@ void DrawWindowText(platform::Canvas canvas, platform::Font* font, const std::st
 
 }  // namespace
 
-Presenter::Presenter(live::LiveSession& session, platform::Window& window, PresenterSettings settings)
+Presenter::Presenter(live::LiveSession& session, platform::Window& window,
+                     PresenterSettings settings)
     : m_session(session), m_window(window), m_settings(std::move(settings)) {
   m_encoder.Init(100);
   m_messageFont = platform::Font::Create({"Arial", kWindowFontHeight, 0});
@@ -128,8 +138,10 @@ int Presenter::SetupPicture(int width, int height) {
 bool Presenter::DecodeInto(uint8_t* payload, size_t length, uint8_t* output, size_t output_size) {
   const auto start = std::chrono::steady_clock::now();
   const bool decoded = m_decoder->Decode(payload, length, output, output_size) == 0;
-  m_decodeMicroseconds += static_cast<uint64_t>(
-      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count());
+  m_decodeMicroseconds +=
+      static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                std::chrono::steady_clock::now() - start)
+                                .count());
   m_bytesDecoded += length;
   if (decoded) m_picturesDecoded++;
   // A rejected payload leaves the previous picture, which is not what was asked for: the
@@ -140,10 +152,12 @@ bool Presenter::DecodeInto(uint8_t* payload, size_t length, uint8_t* output, siz
 
 void Presenter::SaveSnapshot(const uint8_t* pixels, int width, int height) {
   size_t length = 0;
-  SnapshotResult result;
-  if (m_encoder.Encode(pixels, static_cast<size_t>(width) * height * 3, static_cast<size_t>(width) * 3,
-                       m_codedInput.data(), m_codedInput.size(), width, height, &length)) {
-    result = WriteSnapshot(m_settings.snapshotPath, m_codedInput.data(), length, m_settings.clock);
+  media::SnapshotResult result;
+  if (m_encoder.Encode(pixels, static_cast<size_t>(width) * height * 3,
+                       static_cast<size_t>(width) * 3, m_codedInput.data(), m_codedInput.size(),
+                       width, height, &length)) {
+    result = media::WriteSnapshot(m_settings.snapshotPath, m_codedInput.data(), length,
+                                  m_settings.clock);
   }
   m_snapshot.Complete(result);
 }
@@ -167,7 +181,8 @@ void Presenter::PresentFromRing() {
   std::unique_lock<std::recursive_mutex> buffers(m_buffersLock);
   bool decoded = false;
   if (m_ready) {
-    decoded = DecodeInto(ring.Slot(slot), info.frameSize, m_decodeOutput.data(), m_decodeOutput.size());
+    decoded =
+        DecodeInto(ring.Slot(slot), info.frameSize, m_decodeOutput.data(), m_decodeOutput.size());
   }
   ring.Consume();
   if (!m_ready) return;
@@ -186,7 +201,8 @@ void Presenter::PresentFromRing() {
   }
 }
 
-void Presenter::PresentMediaPicture(const live::MediaHeader& header, uint8_t* payload, size_t length) {
+void Presenter::PresentMediaPicture(const live::MediaHeader& header, uint8_t* payload,
+                                    size_t length) {
   if (header.kind > 1) return;
   if (length == 0) {
     m_window.Post(live::kMsgEmptyPicture);
@@ -207,7 +223,8 @@ void Presenter::PresentMediaPicture(const live::MediaHeader& header, uint8_t* pa
     m_lastMediaFormat = header.format;
   }
   if (!m_ready) return;
-  const bool decoded = DecodeInto(payload, length, m_picture.pixels.data(), m_picture.pixels.size());
+  const bool decoded =
+      DecodeInto(payload, length, m_picture.pixels.data(), m_picture.pixels.size());
   if (size.doubled) {
     const size_t row = static_cast<size_t>(m_width) * 3;
     for (int k = 0; k < m_height / 2; ++k) {
@@ -225,7 +242,8 @@ void Presenter::PresentStill(const uint8_t* jpeg, size_t length, bool save_snaps
     if (m_stillObserver) m_stillObserver(jpeg, length);
   }
   if (save_snapshot) {
-    m_snapshot.Complete(WriteSnapshot(m_settings.snapshotPath, jpeg, length, m_settings.clock));
+    m_snapshot.Complete(
+        media::WriteSnapshot(m_settings.snapshotPath, jpeg, length, m_settings.clock));
   }
   std::unique_ptr<platform::Bitmap> still;
   if (!media::DecodeStill(jpeg, length, still)) return;
@@ -245,16 +263,20 @@ platform::Font* Presenter::FontFor(int height, int escapement) {
 
 void Presenter::DrawCellHighlight(const ViewFacts& facts) {
   const int position =
-      HighlightPosition(facts.selection, facts.cameraCount, m_session.selectedSubPicture.load(), m_session.rotated.load() != 0);
+      HighlightPosition(facts.selection, facts.cameraCount, m_session.selectedSubPicture.load(),
+                        m_session.rotated.load() != 0);
   if (position < 0) return;
   const CellRects cells = BitmapCellRects(m_picture.width, m_picture.height);
   const int count = SplitViewCells(facts.selection, facts.cameraCount);
-  const Rect cell = count == 16 ? cells.grid4[position] : count == 9 ? cells.grid3[position] : cells.grid2[position];
+  const Rect cell = count == 16  ? cells.grid4[position]
+                    : count == 9 ? cells.grid3[position]
+                                 : cells.grid2[position];
   platform::FrameRect(platform::CanvasOf(m_picture), cell, 2, kRed);
 }
 
 void Presenter::DrawCameraName(const ViewFacts& facts) {
-  if (facts.selection < 0 || facts.selection >= facts.cameraCount || facts.cameraName.empty()) return;
+  if (facts.selection < 0 || facts.selection >= facts.cameraCount || facts.cameraName.empty())
+    return;
   const bool rotated = m_session.rotated.load() != 0;
   platform::Font* font = FontFor(m_picture.width == 176 ? 12 : 24, rotated ? 2700 : 0);
   if (!font) return;
@@ -265,7 +287,8 @@ void Presenter::DrawCameraName(const ViewFacts& facts) {
                        platform::TextAlign::kLeftTop, colour);
   } else {
     const int advance = platform::TextAdvance(*font, facts.cameraName);
-    platform::DrawText(canvas, *font, facts.cameraName, {0, 0, m_picture.width + advance, m_picture.height},
+    platform::DrawText(canvas, *font, facts.cameraName,
+                       {0, 0, m_picture.width + advance, m_picture.height},
                        platform::TextAlign::kRightTop, colour);
   }
 }
@@ -282,8 +305,9 @@ void Presenter::PaintPicture() {
   const platform::Size client = screen.ClientSize();
 
   DrawCellHighlight(facts);
-  const Placement place = DestinationRect(m_picture.width, m_picture.height, client.width, client.height,
-                                          facts.boxHeight, m_session.rotated.load() != 0, facts.fullScreen);
+  const Placement place =
+      DestinationRect(m_picture.width, m_picture.height, client.width, client.height,
+                      facts.boxHeight, m_session.rotated.load() != 0, facts.fullScreen);
   DrawCameraName(facts);
   platform::StretchToScreen(screen.Image(), m_picture, place.x, place.y, place.w, place.h);
   {
@@ -298,7 +322,8 @@ void Presenter::PaintPicture() {
     const std::string text = notice.kind == SnapshotState::NoticeKind::kSaved
                                  ? notice.file_name
                                  : std::string(res::LoadString(res::kTextSnapshotSaveFailed));
-    DrawWindowText(screen.GetCanvas(), m_messageFont.get(), text, {0, 0, client.width, client.height});
+    DrawWindowText(screen.GetCanvas(), m_messageFont.get(), text,
+                   {0, 0, client.width, client.height});
     m_window.Post(platform::kWmPaint);
   }
   buffers.unlock();
@@ -324,7 +349,8 @@ void Presenter::DrawCentredMessage(uint32_t text_id, bool clear) {
   const platform::Size client = screen.ClientSize();
   const platform::Rect all{0, 0, client.width, client.height};
   if (clear) platform::FillRect(screen.GetCanvas(), all, kWindowFrame);
-  DrawWindowText(screen.GetCanvas(), m_messageFont.get(), std::string(res::LoadString(text_id)), all);
+  DrawWindowText(screen.GetCanvas(), m_messageFont.get(), std::string(res::LoadString(text_id)),
+                 all);
 }
 
 }  // namespace liveview

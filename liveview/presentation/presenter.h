@@ -15,9 +15,9 @@
 #include "liveview/presentation/frame_pacing.h"
 #include "liveview/presentation/geometry.h"
 #include "liveview/snapshot/snapshot_state.h"
-#include "liveview/snapshot/utc_time.h"
 #include "media/decode/stream_decoder.h"
 #include "media/jpeg/jpeg_encoder.h"
+#include "media/snapshot/utc_time.h"
 #include "platform/bitmap.h"
 #include "platform/window/font.h"
 #include "platform/window/window.h"
@@ -27,18 +27,18 @@ namespace liveview {
 // What the live view's controls say about the picture, set by the user-interface thread and
 // read by whichever thread paints.
 struct ViewFacts {
-  int selection = -1;    // the camera box's current entry
-  int cameraCount = 0;   // N: entries below it are cameras
+  int selection = -1;   // the camera box's current entry
+  int cameraCount = 0;  // N: entries below it are cameras
   std::string cameraName;
   bool fullScreen = false;
-  int boxHeight = 0;     // height of the camera box row at the bottom of the client area
+  int boxHeight = 0;  // height of the camera box row at the bottom of the client area
 };
 
 struct PresenterSettings {
   uint8_t scrambleKey = 0x00;
   uint32_t tagMask = 0x00000000;
   std::string snapshotPath;  // as typed in the Connect dialog; empty means "SnapShot"
-  UtcClock clock = SystemUtcNow;
+  media::UtcClock clock = media::SystemUtcNow;
 };
 
 class Presenter {
@@ -69,7 +69,8 @@ class Presenter {
 
   // Called on the decoding thread after each payload given to the decoder, with whether it
   // decoded; the picture is the one about to be shown. For the command-line client.
-  void SetPictureObserver(std::function<void(const platform::Bitmap& picture, bool decoded)> observer);
+  void SetPictureObserver(
+      std::function<void(const platform::Bitmap& picture, bool decoded)> observer);
   // Called on the network thread with each still picture's JPEG bytes as received.
   void SetStillObserver(std::function<void(const uint8_t* jpeg, size_t length)> observer);
 

@@ -3,7 +3,7 @@
 
 namespace liveview {
 
-void SnapshotState::Complete(const SnapshotResult& result) {
+void SnapshotState::Complete(const media::SnapshotResult& result) {
   std::lock_guard<std::mutex> lock(m_mutex);
   m_notice.kind = result.saved ? NoticeKind::kSaved : NoticeKind::kFailed;
   m_notice.file_name = result.saved ? result.file_name : std::string();

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <string>
 
-#include "liveview/snapshot/snapshot_file.h"
+#include "media/snapshot/snapshot_file.h"
 
 namespace liveview {
 
@@ -36,7 +36,7 @@ class SnapshotState {
 
   // Ends the request with the outcome of WriteSnapshot and leaves the notice pending: the file
   // name when the file was written, the failure otherwise. Decoding thread.
-  void Complete(const SnapshotResult& result);
+  void Complete(const media::SnapshotResult& result);
 
   bool NoticePending() const { return m_noticePending.load(std::memory_order_acquire) != 0; }
   // Hands the pending notice to the painter once and clears it; kNone when none is pending.

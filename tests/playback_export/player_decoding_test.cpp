@@ -111,8 +111,7 @@ TEST(PlayerDecoding, SnapshotSavesTheShownPictureInTheSnapShotFolder) {
   const std::string root = testing::TempDir() + "/playback_snapshot_root";
   std::filesystem::remove_all(root);
   platform::SetDeviceRoot(root);
-  playback::JpegSnapshotSink snapshots(
-      [] { return liveview::UtcTime{2007, 1, 31, 23, 59, 59, 42}; });
+  playback::JpegSnapshotSink snapshots([] { return media::UtcTime{2007, 1, 31, 23, 59, 59, 42}; });
   playback::RpbPlayState play;
   playback::RpbPlayer player(play, nullptr, playback::StreamPictureDecoders(), &snapshots);
   player.SetUp(720, 288);
@@ -124,7 +123,7 @@ TEST(PlayerDecoding, SnapshotSavesTheShownPictureInTheSnapShotFolder) {
   Framed second = Frame(pictures[1]);
   player.ShowPicture(second.Payload(), second.length);
   EXPECT_EQ(play.snapshotRequested.load(), 0u);
-  const liveview::SnapshotResult result = snapshots.LastResult();
+  const media::SnapshotResult result = snapshots.LastResult();
   EXPECT_TRUE(result.saved);
   EXPECT_EQ(result.file_name, "\\SnapShot\\20070131235959042.jpg");
   // The whole doubled picture, upright.

@@ -30,7 +30,8 @@ struct Fixture {
 
   // Sends one coded picture of `format` as the media reader would.
   void Picture(uint8_t format, int width, int height, uint8_t kind = 0, bool empty = false) {
-    std::vector<uint8_t> coded = empty ? std::vector<uint8_t>() : camera->NextFrame(0, width, height);
+    std::vector<uint8_t> coded =
+        empty ? std::vector<uint8_t>() : camera->NextFrame(0, width, height);
     std::vector<uint8_t> buffer(coded.size() + 32);
     std::copy(coded.begin(), coded.end(), buffer.begin() + 16);
     live::MediaHeader header;
@@ -104,18 +105,21 @@ TEST(MediaPresentation, PaintPlacesThePictureAndTheCells) {
 }
 
 TEST(MediaPresentation, SnapshotIsTheNextDecodedPictureAndItsNoticeIsShownOnce) {
-  const std::string root = std::filesystem::temp_directory_path() / ("tavix-present-" + std::to_string(::getpid()));
+  const std::string root =
+      std::filesystem::temp_directory_path() / ("tavix-present-" + std::to_string(::getpid()));
   platform::SetDeviceRoot(root);
   liveview::PresenterSettings settings;
   settings.snapshotPath = "Shots\\Live";
-  settings.clock = [] { return liveview::UtcTime{2007, 1, 31, 23, 59, 59, 42}; };
+  settings.clock = [] { return media::UtcTime{2007, 1, 31, 23, 59, 59, 42}; };
   Fixture f(settings);
   f.presenter->Snapshot().Request();
   f.presenter->Snapshot().Request();
   f.Picture(21, 176, 144);
   EXPECT_FALSE(f.presenter->Snapshot().Requested());
   EXPECT_TRUE(std::filesystem::exists(root + "/Shots/Live/20070131235959042.jpg"));
-  EXPECT_EQ(std::filesystem::directory_iterator(root + "/Shots/Live") != std::filesystem::directory_iterator(), true);
+  EXPECT_EQ(std::filesystem::directory_iterator(root + "/Shots/Live") !=
+                std::filesystem::directory_iterator(),
+            true);
   EXPECT_FALSE(f.presenter->Snapshot().NoticePending()) << "the paint drew the notice";
   std::filesystem::remove_all(root);
 }

@@ -7,28 +7,28 @@
 #include <string>
 #include <vector>
 
-#include "liveview/snapshot/snapshot_file.h"
-#include "liveview/snapshot/snapshot_picture.h"
 #include "liveview/snapshot/snapshot_state.h"
 #include "media/jpeg/jpeg_encoder.h"
+#include "media/snapshot/snapshot_file.h"
+#include "media/snapshot/snapshot_picture.h"
 #include "platform/files/file_io.h"
 #include "temp_root.h"
 
 namespace {
 
 using liveview::SnapshotState;
-using liveview::UtcTime;
+using media::UtcTime;
 
-liveview::UtcClock FixedClock(UtcTime time) {
+media::UtcClock FixedClock(media::UtcTime time) {
   return [time] { return time; };
 }
 
-const UtcTime kLastMsOfJanuary = {2007, 1, 31, 23, 59, 59, 42};
+const media::UtcTime kLastMsOfJanuary = {2007, 1, 31, 23, 59, 59, 42};
 
 TEST(SnapshotName, FieldsArePaddedYearMonthDayHourMinuteSecondMilliseconds) {
   struct Case {
     const char* folder;
-    UtcTime time;
+    media::UtcTime time;
     const char* name;
   };
   const Case cases[] = {
@@ -36,13 +36,13 @@ TEST(SnapshotName, FieldsArePaddedYearMonthDayHourMinuteSecondMilliseconds) {
       {"\\SnapShot", {2024, 3, 5, 4, 3, 2, 7}, "\\SnapShot\\20240305040302007.jpg"},
       {"\\Pics\\Cam1", {999, 12, 1, 0, 0, 0, 999}, "\\Pics\\Cam1\\09991201000000999.jpg"},
   };
-  for (const Case& c : cases) EXPECT_EQ(liveview::SnapshotFileName(c.folder, c.time), c.name);
+  for (const Case& c : cases) EXPECT_EQ(media::SnapshotFileName(c.folder, c.time), c.name);
 }
 
 TEST(SnapshotName, FolderIsTakenFromTheDeviceRootAndDefaultsToSnapShot) {
-  EXPECT_EQ(liveview::SnapshotFolder(""), "\\SnapShot");
-  EXPECT_EQ(liveview::SnapshotFolder("SnapShot"), "\\SnapShot");
-  EXPECT_EQ(liveview::SnapshotFolder("My Pictures\\Cam 1"), "\\My Pictures\\Cam 1");
+  EXPECT_EQ(media::SnapshotFolder(""), "\\SnapShot");
+  EXPECT_EQ(media::SnapshotFolder("SnapShot"), "\\SnapShot");
+  EXPECT_EQ(media::SnapshotFolder("My Pictures\\Cam 1"), "\\My Pictures\\Cam 1");
 }
 
 // The clock is UTC whatever the local zone says.
@@ -51,7 +51,7 @@ TEST(SnapshotName, SystemClockIsUtc) {
   std::string saved = old ? old : "";
   setenv("TZ", "XYZ-14", 1);  // fourteen hours east of Greenwich
   tzset();
-  UtcTime now = liveview::SystemUtcNow();
+  media::UtcTime now = media::SystemUtcNow();
   std::time_t reference = std::time(nullptr);
   if (old) {
     setenv("TZ", saved.c_str(), 1);
@@ -91,9 +91,9 @@ TEST_F(SnapshotFileTest, WritesTheBytesUnderTheSnapshotFolder) {
       {"Pics", "\\Pics\\20070131235959042.jpg", "Pics/20070131235959042.jpg"},
   };
   for (const Case& c : cases) {
-    liveview::SnapshotResult result =
-        liveview::WriteSnapshot(c.snapshot_path, reinterpret_cast<const uint8_t*>(bytes.data()),
-                                bytes.size(), FixedClock(kLastMsOfJanuary));
+    media::SnapshotResult result =
+        media::WriteSnapshot(c.snapshot_path, reinterpret_cast<const uint8_t*>(bytes.data()),
+                             bytes.size(), FixedClock(kLastMsOfJanuary));
     EXPECT_TRUE(result.saved) << c.snapshot_path;
     EXPECT_EQ(result.file_name, c.device_name);
     EXPECT_EQ(snapshottest::ReadFile(Host(c.host_file)), bytes) << c.host_file;
@@ -105,8 +105,8 @@ TEST_F(SnapshotFileTest, SnapshotOfTheSameMillisecondReplacesTheFile) {
   const uint8_t first[] = {1, 2, 3, 4, 5, 6};
   const uint8_t second[] = {9, 8, 7};
   auto clock = FixedClock(kLastMsOfJanuary);
-  ASSERT_TRUE(liveview::WriteSnapshot("SnapShot", first, sizeof first, clock).saved);
-  ASSERT_TRUE(liveview::WriteSnapshot("SnapShot", second, sizeof second, clock).saved);
+  ASSERT_TRUE(media::WriteSnapshot("SnapShot", first, sizeof first, clock).saved);
+  ASSERT_TRUE(media::WriteSnapshot("SnapShot", second, sizeof second, clock).saved);
   EXPECT_EQ(snapshottest::ListFolder(Host("SnapShot")),
             std::vector<std::string>{"20070131235959042.jpg"});
   EXPECT_EQ(snapshottest::ReadFile(Host("SnapShot/20070131235959042.jpg")), "\x09\x08\x07");
@@ -115,8 +115,8 @@ TEST_F(SnapshotFileTest, SnapshotOfTheSameMillisecondReplacesTheFile) {
 // A path of several levels whose parents do not exist yet is created whole.
 TEST_F(SnapshotFileTest, MissingParentFoldersAreCreated) {
   const uint8_t bytes[] = {0xFF, 0xD8, 0xFF, 0xD9};
-  liveview::SnapshotResult result = liveview::WriteSnapshot(
-      "Cameras\\Front door\\Today", bytes, sizeof bytes, FixedClock(kLastMsOfJanuary));
+  media::SnapshotResult result = media::WriteSnapshot("Cameras\\Front door\\Today", bytes,
+                                                      sizeof bytes, FixedClock(kLastMsOfJanuary));
   EXPECT_TRUE(result.saved);
   EXPECT_EQ(result.file_name, "\\Cameras\\Front door\\Today\\20070131235959042.jpg");
   EXPECT_EQ(snapshottest::ReadFile(Host("Cameras/Front door/Today/20070131235959042.jpg")).size(),
@@ -143,8 +143,8 @@ TEST_F(SnapshotFileTest, FailuresAreReportedAndTheNoticeSaysSo) {
   for (const Case& c : cases) {
     SnapshotState state;
     state.Request();
-    liveview::SnapshotResult result =
-        liveview::WriteSnapshot(c.snapshot_path, c.bytes, c.length, FixedClock(kLastMsOfJanuary));
+    media::SnapshotResult result =
+        media::WriteSnapshot(c.snapshot_path, c.bytes, c.length, FixedClock(kLastMsOfJanuary));
     EXPECT_FALSE(result.saved) << c.what;
     state.Complete(result);
     EXPECT_FALSE(state.Requested()) << c.what;
@@ -174,13 +174,13 @@ TEST_F(SnapshotFileTest, EncodedPictureIsSavedOrReportedAsFailed) {
   std::vector<uint8_t> buffer(176 * 144 * 2);
   auto clock = FixedClock(kLastMsOfJanuary);
 
-  liveview::SnapshotResult failed = liveview::SaveSnapshotPicture(encoder, noise, buffer.data(),
-                                                                  buffer.size(), "SnapShot", clock);
+  media::SnapshotResult failed =
+      media::SaveSnapshotPicture(encoder, noise, buffer.data(), buffer.size(), "SnapShot", clock);
   EXPECT_FALSE(failed.saved);
   EXPECT_TRUE(snapshottest::ListFolder(Host("SnapShot")).empty());
 
-  liveview::SnapshotResult saved = liveview::SaveSnapshotPicture(encoder, smooth, buffer.data(),
-                                                                 buffer.size(), "SnapShot", clock);
+  media::SnapshotResult saved =
+      media::SaveSnapshotPicture(encoder, smooth, buffer.data(), buffer.size(), "SnapShot", clock);
   ASSERT_TRUE(saved.saved);
   std::vector<uint8_t> expected(176 * 144 * 2);
   size_t length = 0;

@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <string_view>
 
-#include "liveview/snapshot/snapshot_file.h"
 #include "media/decoded_picture.h"
 #include "media/jpeg/jpeg_encoder.h"
+#include "media/snapshot/snapshot_file.h"
 
-namespace liveview {
+namespace media {
 
 // Encodes `picture` with `encoder` into `buffer` (`capacity` bytes; the callers keep
 // width x height x 2) and writes the bytes with WriteSnapshot. A picture whose file does not
@@ -19,4 +19,4 @@ SnapshotResult SaveSnapshotPicture(media::JpegEncoder& encoder,
                                    size_t capacity, std::string_view snapshot_path,
                                    const UtcClock& clock);
 
-}  // namespace liveview
+}  // namespace media

@@ -3,7 +3,7 @@
 
 #include <functional>
 
-namespace liveview {
+namespace media {
 
 // The fields of the device's system time that name a snapshot.
 struct UtcTime {
@@ -22,4 +22,4 @@ using UtcClock = std::function<UtcTime()>;
 // The system clock, in UTC (never the local time).
 UtcTime SystemUtcNow();
 
-}  // namespace liveview
+}  // namespace media

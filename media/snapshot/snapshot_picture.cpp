@@ -1,7 +1,7 @@
 // SaveSnapshotPicture: the encoder's bytes, or nothing when it failed, to WriteSnapshot.
-#include "liveview/snapshot/snapshot_picture.h"
+#include "media/snapshot/snapshot_picture.h"
 
-namespace liveview {
+namespace media {
 
 SnapshotResult SaveSnapshotPicture(media::JpegEncoder& encoder,
                                    const media::DecodedPicture& picture, uint8_t* buffer,
@@ -12,4 +12,4 @@ SnapshotResult SaveSnapshotPicture(media::JpegEncoder& encoder,
   return WriteSnapshot(snapshot_path, encoded ? buffer : nullptr, encoded ? length : 0, clock);
 }
 
-}  // namespace liveview
+}  // namespace media

@@ -1,12 +1,12 @@
 // WriteSnapshot and the snapshot file names.
-#include "liveview/snapshot/snapshot_file.h"
+#include "media/snapshot/snapshot_file.h"
 
 #include <cstdio>
 
 #include "platform/files/device_path.h"
 #include "platform/files/file_io.h"
 
-namespace liveview {
+namespace media {
 
 std::string SnapshotFolder(std::string_view snapshot_path) {
   std::string folder = "\\";
@@ -37,4 +37,4 @@ SnapshotResult WriteSnapshot(std::string_view snapshot_path, const uint8_t* byte
   return result;
 }
 
-}  // namespace liveview
+}  // namespace media

@@ -1,9 +1,9 @@
 // The system clock broken down in UTC.
-#include "liveview/snapshot/utc_time.h"
+#include "media/snapshot/utc_time.h"
 
 #include <time.h>
 
-namespace liveview {
+namespace media {
 
 UtcTime SystemUtcNow() {
   timespec now = {};
@@ -21,4 +21,4 @@ UtcTime SystemUtcNow() {
   return t;
 }
 
-}  // namespace liveview
+}  // namespace media

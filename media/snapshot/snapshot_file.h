@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "liveview/snapshot/utc_time.h"
+#include "media/snapshot/utc_time.h"
 
-namespace liveview {
+namespace media {
 
 // The folder the Connect dialog proposes, and the one playback always uses.
 inline constexpr std::string_view kDefaultSnapshotPath = "SnapShot";
@@ -33,4 +33,4 @@ struct SnapshotResult {
 SnapshotResult WriteSnapshot(std::string_view snapshot_path, const uint8_t* bytes, size_t length,
                              const UtcClock& clock);
 
-}  // namespace liveview
+}  // namespace media
