@@ -109,6 +109,11 @@ struct LiveSession {
   std::atomic<uint32_t> audioPacing{0};
   std::atomic<uint32_t> capabilityBits{0};
   std::atomic<uint32_t> presetCount{0};
+  // Nonzero while the recorder grants this client control of the camera or, in I/O mode, of the
+  // module; camera control writes it and the control values from its own thread.
+  std::atomic<uint8_t> controlStatus{0};
+  std::atomic<uint16_t> cameraControlValue{0};
+  std::atomic<uint16_t> ioControlValue{0};
   std::array<uint8_t, plain::kCameraTableSize> cameraTable{};
   std::array<uint8_t, plain::kCameraStatusSize> cameraStatus{};
   std::atomic<int> pictureWidth{176};

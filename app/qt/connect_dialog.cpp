@@ -2,18 +2,15 @@
 #include "app/qt/connect_dialog.h"
 
 #include <QComboBox>
-#include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
 #include "app/core/port_filter.h"
-#include "app/qt/text.h"
-#include "resources/string_ids.h"
+#include "platform/qt/dialog_builder.h"
+#include "resources/dialog_templates.h"
 
 namespace app {
 
@@ -23,10 +20,10 @@ QString FromU16(const std::u16string& text) {
   return QString::fromStdU16String(text);
 }
 
+// The template's control of `id`, which has the type its kind makes.
 template <typename Widget>
-Widget* Named(Widget* widget, int id) {
-  widget->setObjectName(QString::number(id));
-  return widget;
+Widget* Control(QDialog& dialog, int id) {
+  return qobject_cast<Widget*>(platform::FindControl(dialog, id));
 }
 
 }  // namespace
@@ -35,57 +32,25 @@ ConnectDialog::ConnectDialog(ConnectMode mode, ConnectSettings& settings, QWidge
     : QDialog(parent),
       m_settings(settings),
       m_registry(std::make_unique<platform::Registry>()),
-      m_form(mode, m_registry.get()),
-      m_host(Named(new QComboBox(this), kHost)),
-      m_port(Named(new QComboBox(this), kPort)),
-      m_user(Named(new QLineEdit(this), kUser)),
-      m_password(Named(new QLineEdit(this), kPassword)),
-      m_snapshotPathLabel(
-          Named(new QLabel(Text(res::kTextSnapShotPath), this), kSnapshotPathLabel)),
-      m_snapshotPath(Named(new QLineEdit(this), kSnapshotPath)),
-      m_recorderKindLabel(Named(new QLabel(Text(res::kTextMdbType), this), kRecorderKindLabel)),
-      m_recorderKind(Named(new QComboBox(this), kRecorderKind)),
-      m_clearHistory(Named(new QPushButton(Text(res::kTextClearHistory), this), kClearHistory)),
-      m_ok(Named(new QPushButton(Text(res::kTextOk), this), kOk)),
-      m_cancel(Named(new QPushButton(Text(res::kTextCancel), this), kCancel)) {
-  setObjectName(QStringLiteral("138"));
-  setWindowTitle(Text(res::kTextConnect));
+      m_form(mode, m_registry.get()) {
+  platform::BuildDialog(*res::FindDialogTemplate(res::kConnectTemplate), *this);
   setModal(true);
+  m_host = Control<QComboBox>(*this, kHost);
+  m_port = Control<QComboBox>(*this, kPort);
+  m_users = Control<QComboBox>(*this, kUserList);
+  m_passwords = Control<QComboBox>(*this, kPasswordList);
+  m_user = Control<QLineEdit>(*this, kUser);
+  m_password = Control<QLineEdit>(*this, kPassword);
+  m_snapshotPathLabel = Control<QLabel>(*this, kSnapshotPathLabel);
+  m_snapshotPath = Control<QLineEdit>(*this, kSnapshotPath);
+  m_recorderKindLabel = Control<QLabel>(*this, kRecorderKindLabel);
+  m_recorderKind = Control<QComboBox>(*this, kRecorderKind);
+  m_clearHistory = Control<QPushButton>(*this, kClearHistory);
+  m_ok = Control<QPushButton>(*this, kOk);
+  m_cancel = Control<QPushButton>(*this, kCancel);
 
-  m_host->setEditable(true);
-  m_host->setInsertPolicy(QComboBox::NoInsert);
-  m_port->setEditable(true);
-  m_port->setInsertPolicy(QComboBox::NoInsert);
   m_port->lineEdit()->setMaxLength(static_cast<int>(kMaxPortChars));
-  m_password->setEchoMode(QLineEdit::Password);
-  // The history can hold long host names; the list shows them whole instead of widening the
-  // dialog past the screen.
-  m_host->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-  m_host->setMinimumContentsLength(16);
-  m_port->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-  m_port->setMinimumContentsLength(6);
-
-  auto* fields = new QFormLayout;
-  fields->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-  fields->addRow(Text(res::kTextIpAddress), m_host);
-  fields->addRow(Text(res::kTextPort), m_port);
-  fields->addRow(Text(res::kTextUserName), m_user);
-  fields->addRow(Text(res::kTextPassword), m_password);
-  fields->addRow(m_snapshotPathLabel, m_snapshotPath);
-  fields->addRow(m_recorderKindLabel, m_recorderKind);
-
-  auto* buttons = new QHBoxLayout;
-  buttons->addWidget(m_clearHistory);
-  buttons->addStretch(1);
-  buttons->addWidget(m_ok);
-  buttons->addWidget(m_cancel);
   m_ok->setDefault(true);
-
-  auto* layout = new QVBoxLayout(this);
-  layout->addLayout(fields);
-  layout->addStretch(1);
-  layout->addLayout(buttons);
-  setMinimumWidth(360);
 
   m_form.Open();
   const bool live = m_form.ShowsSnapshotPath();
@@ -138,14 +103,15 @@ ConnectDialog::~ConnectDialog() = default;
 
 void ConnectDialog::ShowLists() {
   m_showing = true;
-  m_host->clear();
-  m_port->clear();
+  for (QComboBox* list : {m_host, m_port, m_users, m_passwords}) list->clear();
   for (const HistoryEntry& entry : m_form.History()) {
     m_host->addItem(FromU16(entry.host));
     m_port->addItem(FromU16(entry.port));
+    m_users->addItem(FromU16(entry.user));
+    m_passwords->addItem(FromU16(entry.password));
   }
-  m_host->setCurrentIndex(m_form.HistorySelection());
-  m_port->setCurrentIndex(m_form.HistorySelection());
+  for (QComboBox* list : {m_host, m_port, m_users, m_passwords})
+    list->setCurrentIndex(m_form.HistorySelection());
   m_showing = false;
 }
 
@@ -163,8 +129,8 @@ void ConnectDialog::ChooseEntry(int index) {
   if (index < 0) return;
   m_form.ChooseEntry(static_cast<size_t>(index));
   m_showing = true;
-  m_host->setCurrentIndex(m_form.HistorySelection());
-  m_port->setCurrentIndex(m_form.HistorySelection());
+  for (QComboBox* list : {m_host, m_port, m_users, m_passwords})
+    list->setCurrentIndex(m_form.HistorySelection());
   m_showing = false;
   ShowFields();
 }
@@ -173,8 +139,7 @@ void ConnectDialog::ClearHistory() {
   m_form.ClearHistory();
   // Emptying a combo box with an edit field empties its field as well, as the form says.
   m_showing = true;
-  m_host->clear();
-  m_port->clear();
+  for (QComboBox* list : {m_host, m_port, m_users, m_passwords}) list->clear();
   m_showing = false;
   ShowFields();
 }

@@ -32,6 +32,8 @@ class ConnectDialog final : public QDialog {
   static constexpr int kRecorderKind = 1034;
   static constexpr int kRecorderKindLabel = 1035;
   static constexpr int kSnapshotPathLabel = 1036;
+  static constexpr int kUserList = 1020;      // hidden, parallel to the host list
+  static constexpr int kPasswordList = 1021;  // hidden, parallel to the host list
   static constexpr int kClearHistory = 1033;
   static constexpr int kOk = 1;
   static constexpr int kCancel = 2;
@@ -56,17 +58,20 @@ class ConnectDialog final : public QDialog {
   ConnectForm m_form;
   bool m_showing = false;  // set while the widgets are filled from the form
 
-  QComboBox* m_host;
-  QComboBox* m_port;
-  QLineEdit* m_user;
-  QLineEdit* m_password;
-  QLabel* m_snapshotPathLabel;
-  QLineEdit* m_snapshotPath;
-  QLabel* m_recorderKindLabel;
-  QComboBox* m_recorderKind;
-  QPushButton* m_clearHistory;
-  QPushButton* m_ok;
-  QPushButton* m_cancel;
+  // The controls of template 138, owned by the dialog.
+  QComboBox* m_host = nullptr;
+  QComboBox* m_port = nullptr;
+  QComboBox* m_users = nullptr;
+  QComboBox* m_passwords = nullptr;
+  QLineEdit* m_user = nullptr;
+  QLineEdit* m_password = nullptr;
+  QLabel* m_snapshotPathLabel = nullptr;
+  QLineEdit* m_snapshotPath = nullptr;
+  QLabel* m_recorderKindLabel = nullptr;
+  QComboBox* m_recorderKind = nullptr;
+  QPushButton* m_clearHistory = nullptr;
+  QPushButton* m_ok = nullptr;
+  QPushButton* m_cancel = nullptr;
 };
 
 }  // namespace app

@@ -315,6 +315,12 @@ void FunctionBarWidgets::Sync(const liveview::FunctionBars& bars) {
   }
 }
 
+void FunctionBarWidgets::SetEnabled(uint32_t command_id, bool enabled) {
+  for (auto& [bar, widgets] : m_bars)
+    for (auto& [id, action] : widgets.actions)
+      if (id == command_id) action->setEnabled(enabled);
+}
+
 void FunctionBarWidgets::Layout(int width) {
   for (auto& [bar, widgets] : m_bars)
     widgets.toolbar->setGeometry(0, 0, width, widgets.toolbar->sizeHint().height());

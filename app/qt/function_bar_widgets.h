@@ -25,6 +25,8 @@ class FunctionBarWidgets {
 
   // Shows the bars and buttons `bars` shows, hides the others.
   void Sync(const liveview::FunctionBars& bars);
+  // Enables or disables the buttons of `command_id` on every bar that has one.
+  void SetEnabled(uint32_t command_id, bool enabled);
   // Stretches the bars across `width` pixels at the top of the parent.
   void Layout(int width);
 

@@ -14,9 +14,12 @@
 
 #include "app/qt/text.h"
 #include "live/session_messages.h"
+#include "live/wire_formats.h"
 #include "liveview/session/view_commands.h"
+#include "platform/qt/dialog_builder.h"
 #include "platform/tick.h"
 #include "ptz/control_channel.h"
+#include "resources/dialog_templates.h"
 #include "resources/string_ids.h"
 
 namespace app {
@@ -33,6 +36,16 @@ liveview::PresenterSettings PresenterSettingsFor(const ConnectSettings& settings
   return presenter;
 }
 
+// The buttons that need the recorder's grant of camera control: move, focus and zoom, the
+// presets, and the main bar's ways into those bars.
+constexpr uint32_t kCameraControlButtons[] = {
+    32784, 32785, 32786, 32787, 32788, 32789,                // move bar
+    32790, 32791, 32792, 32793, 32794,                       // focus bar
+    32795, 32796, 32797, 32798, 32799, 32800, 32801, 32802,  // presets 1-8
+    32882, 32883, 32884, 32885, 32886, 32887, 32890, 32891,  // presets 9-16
+    32806, 32807, 32808,                                     // main bar
+};
+
 // Enter, and the handheld's action button, which Qt knows as Select.
 bool IsActionKey(int key) {
   return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Select;
@@ -41,24 +54,20 @@ bool IsActionKey(int key) {
 }  // namespace
 
 ImgViewDlg::ImgViewDlg(const ConnectSettings& settings, QWidget* parent)
-    : QDialog(parent),
-      m_picture(new platform::QtWindow(this)),
-      m_cameraBox(new QComboBox(m_picture)),
-      m_cameraLabel(new QLabel(Text(res::kTextCamera), m_picture)),
-      m_timeLabel(new QLabel(Text(res::kTextTime), m_picture)),
-      m_timeEdit(new QLineEdit(QStringLiteral("0"), m_picture)),
-      m_ioLabel(new QLabel(Text(res::kTextIoWait), m_picture)),
-      m_ioEdit(new QLineEdit(QStringLiteral("0"), m_picture)) {
-  // The dialog has no title of its own; the main window's says "Tavix Live" meanwhile.
-  setWindowTitle(QString());
+    : QDialog(parent), m_picture(new platform::QtWindow(this)) {
+  // The template has no title; the main window's says "Tavix Live" meanwhile. Its controls
+  // lie on the picture area, which fills the dialog.
+  platform::BuildDialog(*res::FindDialogTemplate(res::kLiveViewTemplate), *this, m_picture);
   setModal(true);
-
-  m_cameraBox->setObjectName(QString::number(kCameraBox));
-  m_cameraLabel->setObjectName(QString::number(kCameraLabel));
-  m_timeLabel->setObjectName(QString::number(kTimeLabel));
-  m_timeEdit->setObjectName(QString::number(kTimeEdit));
-  m_ioLabel->setObjectName(QString::number(kIoLabel));
-  m_ioEdit->setObjectName(QString::number(kIoEdit));
+  m_cameraBox = dynamic_cast<platform::DropDownBox*>(platform::FindControl(*this, kCameraBox));
+  m_cameraLabel = qobject_cast<QLabel*>(platform::FindControl(*this, kCameraLabel));
+  m_timeLabel = qobject_cast<QLabel*>(platform::FindControl(*this, kTimeLabel));
+  m_timeEdit = qobject_cast<QLineEdit*>(platform::FindControl(*this, kTimeEdit));
+  m_ioLabel = qobject_cast<QLabel*>(platform::FindControl(*this, kIoLabel));
+  m_ioEdit = qobject_cast<QLineEdit*>(platform::FindControl(*this, kIoEdit));
+  // Both control values start at 0 and the edits show them.
+  m_timeEdit->setText(QStringLiteral("0"));
+  m_ioEdit->setText(QStringLiteral("0"));
   // The labels sit on the picture area, which is black below the picture; they carry the
   // dialog's own background so that their text stays readable.
   for (QLabel* label : {m_cameraLabel, m_timeLabel, m_ioLabel}) {
@@ -77,6 +86,7 @@ ImgViewDlg::ImgViewDlg(const ConnectSettings& settings, QWidget* parent)
   // The core installed its handlers; these run them and then look at what they changed.
   m_picture->SetMessageHandler([this](uint32_t message, uintptr_t, intptr_t) {
     m_core->OnMessage(message);
+    if (message == live::kMsgControlStateChanged) ControlStateChanged();
     AfterSessionEvent();
   });
   m_picture->SetTimerHandler([this](uint32_t id) {
@@ -96,6 +106,7 @@ ImgViewDlg::ImgViewDlg(const ConnectSettings& settings, QWidget* parent)
   resize(kDefaultWidth, kDefaultHeight);
   QObject::connect(m_cameraBox, &QComboBox::activated, this,
                    [this](int index) { ChooseCamera(index); });
+  m_cameraBox->SetOpenHandler([this] { CameraListOpening(); });
 }
 
 ImgViewDlg::~ImgViewDlg() {
@@ -106,17 +117,12 @@ ImgViewDlg::~ImgViewDlg() {
 QWidget* ImgViewDlg::Control(int id) const {
   switch (id) {
     case kCameraBox:
-      return m_cameraBox;
     case kCameraLabel:
-      return m_cameraLabel;
     case kTimeLabel:
-      return m_timeLabel;
     case kTimeEdit:
-      return m_timeEdit;
     case kIoLabel:
-      return m_ioLabel;
     case kIoEdit:
-      return m_ioEdit;
+      return platform::FindControl(*this, id);
     default:
       return nullptr;
   }
@@ -168,6 +174,17 @@ void ImgViewDlg::SyncCameraBox() {
     m_cameraBox->addItem(QString::fromLatin1(entry.data(), static_cast<qsizetype>(entry.size())));
   m_cameraBox->setCurrentIndex(box.HasSelection() ? box.selection : -1);
   m_cameraBox->setEnabled(!box.entries.empty());
+}
+
+void ImgViewDlg::CameraListOpening() {
+  if (!m_core->Connected() || m_core->Closed()) return;
+  // The recorder may have gained cameras since a connect that found none; the core refills
+  // only a box without a selection, and only for the plain protocol.
+  liveview::LiveViewLogic& logic = m_core->Logic();
+  if (logic.Box().HasSelection()) return;
+  logic.FillCameraBox();
+  m_core->RefreshViewFacts();
+  SyncCameraBox();
 }
 
 void ImgViewDlg::ChooseCamera(int index) {
@@ -243,6 +260,9 @@ void ImgViewDlg::ApplyCapabilities(uint32_t bits, bool has_ptz, uint32_t modules
   m_bars.ApplyCapabilities(bits, has_ptz, modules);
   m_applied = {bits, has_ptz, modules};
   // A camera without pan/tilt/zoom and a recorder without modules have no control value.
+  live::LiveSession& session = m_core->Session();
+  if (!has_ptz) session.cameraControlValue = 0;
+  if (modules == 0) session.ioControlValue = 0;
   if (!has_ptz) m_timeEdit->setText(QStringLiteral("0"));
   if (modules == 0) m_ioEdit->setText(QStringLiteral("0"));
   SyncBars();
@@ -262,6 +282,24 @@ void ImgViewDlg::ShowValueControls(bool shown) {
   m_timeEdit->setVisible(shown && !io);
   m_ioLabel->setVisible(shown && io);
   m_ioEdit->setVisible(shown && io);
+}
+
+// Camera control tells the dialog that the recorder granted or withdrew control. Only the
+// plain protocol has a control channel; a tagged session leaves the buttons as they are.
+void ImgViewDlg::ControlStateChanged() {
+  live::LiveSession& session = m_core->Session();
+  if (session.closing.load() || session.hello.Word(0) != live::kPlainHello) return;
+  const bool granted = session.controlStatus.load() != 0;
+  if (m_bars.IoMode()) {
+    for (uint32_t id = 32848; id <= 32863; ++id) m_barWidgets->SetEnabled(id, granted);
+    m_barWidgets->SetEnabled(liveview::command::kForceOutput, granted);
+    m_ioLabel->setText(Text(granted ? res::kTextIoTime : res::kTextIoWait));
+  } else {
+    for (uint32_t id : kCameraControlButtons) m_barWidgets->SetEnabled(id, granted);
+    m_timeLabel->setText(Text(granted ? res::kTextTime : res::kTextWait));
+  }
+  m_timeEdit->setText(QString::number(session.cameraControlValue.load()));
+  m_ioEdit->setText(QString::number(session.ioControlValue.load()));
 }
 
 void ImgViewDlg::Command(uint32_t id) {
@@ -484,6 +522,8 @@ void ImgViewDlg::EnterFullScreen() {
   m_cameraLabel->hide();
   ShowValueControls(false);
   m_fullScreen = true;
+  // The desktop's own full screen stands in for the handheld's shell call.
+  window()->showFullScreen();
   m_core->SetFullScreen(true);
   m_picture->Post(platform::kWmPaint);
 }
@@ -493,6 +533,7 @@ void ImgViewDlg::LeaveFullScreen() {
   m_cameraLabel->show();
   ShowValueControls(true);
   m_fullScreen = false;
+  window()->showNormal();
   m_core->SetFullScreen(false);
   m_picture->Post(platform::kWmPaint);
 }

@@ -11,9 +11,9 @@
 #include "liveview/presentation/live_view_core.h"
 #include "liveview/session/function_bars.h"
 #include "liveview/session/view_navigation.h"
+#include "platform/qt/drop_down_box.h"
 #include "platform/qt/qt_window.h"
 
-class QComboBox;
 class QLabel;
 class QLineEdit;
 
@@ -55,6 +55,8 @@ class ImgViewDlg final : public QDialog {
   // press of the action key, 0 none.
   int32_t KeyMoveMask() const { return m_keyMoveMask; }
   bool FullScreen() const { return m_fullScreen; }
+  // The camera box's list is about to open: the box is refilled when it has no selection.
+  void CameraListOpening();
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -77,6 +79,7 @@ class ImgViewDlg final : public QDialog {
   void RefreshCapabilities();
   void SyncBars();
   void ShowValueControls(bool shown);
+  void ControlStateChanged();
   bool KeyDown(int key);
   bool KeyUp(int key);
   void MoveHighlight(liveview::Direction direction);
@@ -86,12 +89,13 @@ class ImgViewDlg final : public QDialog {
   void LeaveFullScreen();
 
   platform::QtWindow* m_picture;  // owned by the dialog as its child
-  QComboBox* m_cameraBox;
-  QLabel* m_cameraLabel;
-  QLabel* m_timeLabel;
-  QLineEdit* m_timeEdit;
-  QLabel* m_ioLabel;
-  QLineEdit* m_ioEdit;
+  // The controls of template 139, children of the picture area.
+  platform::DropDownBox* m_cameraBox = nullptr;
+  QLabel* m_cameraLabel = nullptr;
+  QLabel* m_timeLabel = nullptr;
+  QLineEdit* m_timeEdit = nullptr;
+  QLabel* m_ioLabel = nullptr;
+  QLineEdit* m_ioEdit = nullptr;
   std::unique_ptr<liveview::LiveViewCore> m_core;
   liveview::FunctionBars m_bars;
   std::unique_ptr<FunctionBarWidgets> m_barWidgets;

@@ -8,6 +8,7 @@
 #include "app/qt/ppctavix_app.h"
 #include "app/qt/ppctavix_view.h"
 #include "app/qt/text.h"
+#include "platform/qt/dialog_builder.h"
 #include "resources/string_ids.h"
 
 namespace app {
@@ -26,20 +27,23 @@ CMainFrame::CMainFrame(CPpctavixApp& app) : m_view(new CPpctavixView(app, this))
   resize(kWidth, kHeight);
 
   m_commandBar = addToolBar(QString());
-  m_commandBar->setObjectName(QStringLiteral("136"));
   m_commandBar->setMovable(false);
   m_commandBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  m_liveView = m_commandBar->addAction(Text(res::kTextLiveView));
-  m_liveView->setToolTip(Text(res::kTextLiveView));
-  m_liveView->setObjectName(QString::number(kLiveView));
-  m_remotePlayBack = m_commandBar->addAction(Text(res::kTextRemotePlayBack));
-  m_remotePlayBack->setToolTip(Text(res::kTextRemotePlayBack));
-  m_remotePlayBack->setObjectName(QString::number(kRemotePlayBack));
-  QObject::connect(m_liveView, &QAction::triggered, m_view, [this] {
-    if (NetworkUp()) m_view->OnLiveView();
-  });
-  QObject::connect(m_remotePlayBack, &QAction::triggered, m_view,
-                   [this] { m_view->OnRemotePlayBack(); });
+  platform::BuildToolbar(*res::FindToolbar(res::kCommandBarToolbar), *m_commandBar,
+                         [this](uint32_t id) { OnCommand(id); });
+}
+
+void CMainFrame::OnCommand(uint32_t id) {
+  switch (id) {
+    case kLiveView:
+      if (NetworkUp()) m_view->OnLiveView();
+      break;
+    case kRemotePlayBack:
+      m_view->OnRemotePlayBack();
+      break;
+    default:
+      break;
+  }
 }
 
 bool CMainFrame::NetworkUp() {
@@ -52,14 +56,9 @@ bool CMainFrame::NetworkUp() {
 }
 
 QAction* CMainFrame::Command(int id) const {
-  switch (id) {
-    case kLiveView:
-      return m_liveView;
-    case kRemotePlayBack:
-      return m_remotePlayBack;
-    default:
-      return nullptr;
-  }
+  for (QAction* action : m_commandBar->actions())
+    if (action->data().toInt() == id) return action;
+  return nullptr;
 }
 
 }  // namespace app

@@ -3,6 +3,8 @@
 
 #include <QMainWindow>
 
+#include <cstdint>
+
 class QAction;
 class QToolBar;
 
@@ -24,13 +26,12 @@ class CMainFrame final : public QMainWindow {
   QAction* Command(int id) const;
 
  private:
+  void OnCommand(uint32_t id);
   // Brings the network up, up to twice; false after "Cannot StartUp the Network" was shown.
   bool NetworkUp();
 
   CPpctavixView* m_view;
-  QToolBar* m_commandBar;
-  QAction* m_liveView;
-  QAction* m_remotePlayBack;
+  QToolBar* m_commandBar;  // built from toolbar 136
 };
 
 }  // namespace app

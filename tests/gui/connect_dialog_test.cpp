@@ -156,8 +156,17 @@ TEST_F(ConnectDialogTest, ShowsTheSavedHistoryAndTheControlsOfEachMode) {
     EXPECT_EQ(port.currentText(), QStringLiteral("80"));
     EXPECT_EQ(user.text(), QStringLiteral("Guest"));
     EXPECT_EQ(password.text(), QString());
+    // The hidden lists run parallel to the host list and follow its choice.
+    auto& users = Find<QComboBox>(dialog, ConnectDialog::kUserList);
+    auto& passwords = Find<QComboBox>(dialog, ConnectDialog::kPasswordList);
+    EXPECT_EQ(Items(users), (QStringList{"guard", "Guest"}));
+    EXPECT_EQ(Items(passwords), (QStringList{"s3cret", "ignored"}));
+    EXPECT_FALSE(users.isVisible());
+    EXPECT_FALSE(passwords.isVisible());
+    EXPECT_EQ(users.currentIndex(), 1);
     emit host.activated(0);
     EXPECT_EQ(password.text(), QStringLiteral("s3cret"));
+    EXPECT_EQ(passwords.currentIndex(), 0);
 
     EXPECT_EQ(Find<QLineEdit>(dialog, ConnectDialog::kSnapshotPath).isVisible(), c.snapshotPath);
     EXPECT_EQ(Find<QLabel>(dialog, ConnectDialog::kSnapshotPathLabel).isVisible(), c.snapshotPath);
@@ -264,6 +273,8 @@ TEST_F(ConnectDialogTest, ClearHistoryEmptiesTheListsForGood) {
     Find<QPushButton>(dialog, ConnectDialog::kClearHistory).click();
     EXPECT_EQ(Find<QComboBox>(dialog, ConnectDialog::kHost).count(), 0);
     EXPECT_EQ(Find<QComboBox>(dialog, ConnectDialog::kPort).count(), 0);
+    EXPECT_EQ(Find<QComboBox>(dialog, ConnectDialog::kUserList).count(), 0);
+    EXPECT_EQ(Find<QComboBox>(dialog, ConnectDialog::kPasswordList).count(), 0);
     EXPECT_EQ(Find<QLineEdit>(dialog, ConnectDialog::kPassword).text(), QString());
     dialog.reject();
   }

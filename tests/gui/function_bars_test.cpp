@@ -40,17 +40,6 @@ sim::RecorderConfig Plain() {
 struct LiveView : gui_test::LiveViewFixture {
   explicit LiveView(sim::RecorderConfig config = Plain()) : LiveViewFixture(std::move(config)) {}
 
-  // Connected, with pictures on screen and the first view's reply in.
-  bool Ready() {
-    if (!recorder) return false;
-    if (!gui_test::RunUntil([&] { return dialog->Core().Connected(); })) return false;
-    const uint32_t target = dialog->Core().Presentation().PicturesShown() + 3;
-    return gui_test::RunUntil(
-        [&] { return dialog->Core().Presentation().PicturesShown() >= target; });
-  }
-  QComboBox& CameraBox() {
-    return *static_cast<QComboBox*>(dialog->Control(app::ImgViewDlg::kCameraBox));
-  }
   QAction* Action(Bar bar, uint32_t id) { return dialog->BarWidgets().Action(bar, id); }
   void Trigger(Bar bar, uint32_t id) {
     QAction* action = Action(bar, id);
@@ -76,20 +65,9 @@ struct LiveView : gui_test::LiveViewFixture {
   bool WaitForPayloads(uint32_t code, size_t from, size_t count) {
     return gui_test::RunUntil([&] { return Payloads(code, from).size() >= count; });
   }
-  void Key(QEvent::Type type, int key) {
-    QKeyEvent event(type, key, Qt::NoModifier);
-    QCoreApplication::sendEvent(dialog.get(), &event);
-  }
   void Press(int key) {
     Key(QEvent::KeyPress, key);
     Key(QEvent::KeyRelease, key);
-  }
-  void Tap(QPoint client) {
-    QWidget& area = dialog->PictureArea();
-    const QPointF global = area.mapToGlobal(QPointF(client));
-    QMouseEvent event(QEvent::MouseButtonPress, QPointF(client), global, Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(&area, &event);
   }
 };
 
@@ -141,7 +119,7 @@ TEST(FunctionBars, EveryBarHasItsButtonsAndTooltips) {
 
 TEST(FunctionBars, CapabilityBitsDecideTheButtonsShown) {
   LiveView view;
-  ASSERT_TRUE(view.Ready());
+  ASSERT_TRUE(view.Connected());
   EXPECT_TRUE(view.dialog->BarWidgets().Toolbar(Bar::kMain)->isVisible()) << "after connect";
 
   struct BitCase {
@@ -226,7 +204,7 @@ TEST(FunctionBars, PresetBarPagesFollowThePresetCount) {
     sim::RecorderConfig config = Plain();
     for (sim::CameraConfig& camera : config.cameras) camera.presetCount = c.count;
     LiveView view(config);
-    ASSERT_TRUE(view.Ready());
+    ASSERT_TRUE(view.Connected());
     // A split view has no presets; a camera has its own.
     view.dialog->ChooseCamera(0);
     ASSERT_TRUE(gui_test::RunUntil(
@@ -235,6 +213,7 @@ TEST(FunctionBars, PresetBarPagesFollowThePresetCount) {
     ASSERT_TRUE(gui_test::RunUntil(
         [&] { return view.Action(Bar::kMain, cmd::kPresetFunction)->isVisible(); }));
     EXPECT_TRUE(view.Action(Bar::kMain, cmd::kFocusFunction)->isVisible());
+    view.ReportControl(1);  // the preset buttons work only under the recorder's grant
     view.Trigger(Bar::kMain, cmd::kPresetFunction);
     EXPECT_FALSE(view.dialog->BarWidgets().Toolbar(Bar::kMain)->isVisible());
     ASSERT_TRUE(view.dialog->BarWidgets().Toolbar(Bar::kPreset)->isVisible());
@@ -254,7 +233,7 @@ TEST(FunctionBars, PresetBarPagesFollowThePresetCount) {
 
 TEST(FunctionBars, ImageCommandsReachTheRecorder) {
   LiveView view;
-  ASSERT_TRUE(view.Ready());
+  ASSERT_TRUE(view.Connected());
   EXPECT_TRUE(gui_test::SaveScreenshot(*view.dialog, QStringLiteral("live-view-main-bar")));
   view.Trigger(Bar::kMain, cmd::kImageFunction);
   ASSERT_TRUE(view.dialog->BarWidgets().Toolbar(Bar::kImage)->isVisible());
@@ -293,7 +272,7 @@ TEST(FunctionBars, ImageCommandsReachTheRecorder) {
 
 TEST(FunctionBars, CameraStatusViewSwitchesAndAsksForTheStatus) {
   LiveView view;
-  ASSERT_TRUE(view.Ready());
+  ASSERT_TRUE(view.Connected());
   const size_t mark = view.recorder->Received().size();
   view.Trigger(Bar::kMain, cmd::kViewCameraStatus);
   EXPECT_NE(view.dialog->Core().Session().cameraStatusView.load(), 0u);
@@ -307,7 +286,7 @@ TEST(FunctionBars, CameraStatusViewSwitchesAndAsksForTheStatus) {
 
 TEST(FunctionBars, ModuleAndMonitoringBarsComeAndGo) {
   LiveView view;
-  ASSERT_TRUE(view.Ready());
+  ASSERT_TRUE(view.Connected());
   // The split view offers monitoring and the recorder's one module.
   ASSERT_TRUE(gui_test::RunUntil([&] {
     return view.Action(Bar::kMain, cmd::kIoFunction)->isVisible() &&
@@ -354,7 +333,7 @@ TEST(FunctionBars, ModuleAndMonitoringBarsComeAndGo) {
 
 TEST(FunctionBars, ExitClosesTheDialogAfterTeardown) {
   LiveView view;
-  ASSERT_TRUE(view.Ready());
+  ASSERT_TRUE(view.Connected());
   view.Trigger(Bar::kMain, cmd::kExit);
   EXPECT_FALSE(view.dialog->isVisible());
   EXPECT_EQ(view.dialog->result(), QDialog::Accepted);
@@ -363,9 +342,9 @@ TEST(FunctionBars, ExitClosesTheDialogAfterTeardown) {
 
 TEST(LiveViewKeys, ArrowsMoveTheHighlightAndEnterTogglesTheView) {
   LiveView view;
-  ASSERT_TRUE(view.Ready());
+  ASSERT_TRUE(view.Connected());
   live::LiveSession& session = view.dialog->Core().Session();
-  ASSERT_EQ(view.CameraBox().currentText(), "16 Channel");
+  ASSERT_EQ(view.Box().currentText(), "16 Channel");
   ASSERT_TRUE(gui_test::RunUntil([&] { return session.activeChannelBits.load() == 0xF; }))
       << session.activeChannelBits.load();
 
@@ -390,13 +369,13 @@ TEST(LiveViewKeys, ArrowsMoveTheHighlightAndEnterTogglesTheView) {
 
   // A short press opens the highlighted channel alone, the next one goes back.
   view.Press(Qt::Key_Return);
-  EXPECT_EQ(view.CameraBox().currentIndex(), 2);
+  EXPECT_EQ(view.Box().currentIndex(), 2);
   ASSERT_TRUE(gui_test::RunUntil([&] {
     const auto views = view.Payloads(live::plain::kSelectView);
     return !views.empty() && views.back() == Words({2});
   }));
   view.Press(Qt::Key_Return);
-  EXPECT_EQ(view.CameraBox().currentText(), "16 Channel");
+  EXPECT_EQ(view.Box().currentText(), "16 Channel");
   ASSERT_TRUE(gui_test::RunUntil(
       [&] { return view.Payloads(live::plain::kSelectView).back() == Words({18}); }));
 
@@ -404,12 +383,12 @@ TEST(LiveViewKeys, ArrowsMoveTheHighlightAndEnterTogglesTheView) {
   view.Key(QEvent::KeyPress, Qt::Key_Return);
   ASSERT_TRUE(gui_test::RunUntil([&] { return view.dialog->KeyMoveMask() == 64; }, 4000));
   view.Key(QEvent::KeyRelease, Qt::Key_Return);
-  EXPECT_EQ(view.CameraBox().currentText(), "16 Channel") << "a long press does not toggle";
+  EXPECT_EQ(view.Box().currentText(), "16 Channel") << "a long press does not toggle";
 }
 
 TEST(LiveViewTaps, TapsSwitchFullScreenAndOpenCells) {
   LiveView view;
-  ASSERT_TRUE(view.Ready());
+  ASSERT_TRUE(view.Connected());
   QWidget* box = view.dialog->Control(app::ImgViewDlg::kCameraBox);
   QWidget* label = view.dialog->Control(app::ImgViewDlg::kCameraLabel);
   QWidget* time = view.dialog->Control(app::ImgViewDlg::kTimeEdit);
@@ -425,11 +404,13 @@ TEST(LiveViewTaps, TapsSwitchFullScreenAndOpenCells) {
                       view.dialog->PictureArea().height() / 3);
   view.Tap(centre);
   EXPECT_TRUE(view.dialog->FullScreen());
+  EXPECT_TRUE(view.dialog->isFullScreen()) << "the window itself fills the screen";
   EXPECT_FALSE(box->isVisible());
   EXPECT_FALSE(label->isVisible());
   EXPECT_FALSE(time->isVisible());
   view.Tap(centre);
   EXPECT_FALSE(view.dialog->FullScreen());
+  EXPECT_FALSE(view.dialog->isFullScreen());
   EXPECT_TRUE(box->isVisible());
   EXPECT_TRUE(label->isVisible());
   EXPECT_TRUE(time->isVisible());
@@ -446,9 +427,10 @@ TEST(LiveViewTaps, TapsSwitchFullScreenAndOpenCells) {
                      (cells.grid4[0].top + cells.grid4[0].bottom) / 2);
   view.Tap(first);
   EXPECT_FALSE(view.dialog->FullScreen());
-  EXPECT_EQ(view.CameraBox().currentIndex(), 0);
+  EXPECT_FALSE(view.dialog->isFullScreen());
+  EXPECT_EQ(view.Box().currentIndex(), 0);
   view.Tap(first);
-  EXPECT_EQ(view.CameraBox().currentText(), "16 Channel");
+  EXPECT_EQ(view.Box().currentText(), "16 Channel");
 }
 
 TEST(FunctionBars, SnapshotIsWrittenUnderTheDeviceRootWithItsNotice) {
@@ -458,7 +440,7 @@ TEST(FunctionBars, SnapshotIsWrittenUnderTheDeviceRootWithItsNotice) {
   qputenv("TAVIX_DEVICE_ROOT", root.path().toUtf8());
   {
     LiveView view;
-    ASSERT_TRUE(view.Ready());
+    ASSERT_TRUE(view.Connected());
     view.Trigger(Bar::kMain, cmd::kImageFunction);
     view.Trigger(Bar::kImage, cmd::kSnapshot);
     QDir folder(root.path() + QStringLiteral("/SnapShot"));

@@ -26,28 +26,18 @@ constexpr int kPictureArea = 176 * 144;
 struct LiveView : gui_test::LiveViewFixture {
   explicit LiveView(sim::RecorderConfig config) : LiveViewFixture(std::move(config)) {}
 
-  QComboBox& CameraBox() {
-    return *static_cast<QComboBox*>(dialog->Control(app::ImgViewDlg::kCameraBox));
-  }
-  int RowHeight() { return CameraBox().height(); }
+  int RowHeight() { return Box().height(); }
   QImage Picture() { return gui_test::Above(dialog->PictureArea().grab().toImage(), RowHeight()); }
   uint32_t Shown() { return dialog->Core().Presentation().PicturesShown(); }
   bool WaitForPictures(uint32_t more) {
     const uint32_t target = Shown() + more;
     return gui_test::RunUntil([&] { return Shown() >= target; });
   }
-  QStringList Entries() {
-    QStringList entries;
-    for (int i = 0; i < CameraBox().count(); ++i) entries.append(CameraBox().itemText(i));
-    return entries;
-  }
   // Code 14 requests on the main connection, with their view numbers.
   std::vector<uint32_t> ViewRequests() {
     std::vector<uint32_t> views;
-    for (const sim::ClientMessage& m : recorder->Received())
-      if (m.connection == sim::Connection::kMain && m.code == 14 && m.payload.size() >= 4)
-        views.push_back(m.payload[0] | m.payload[1] << 8 | m.payload[2] << 16 |
-                        uint32_t{m.payload[3]} << 24);
+    for (const std::vector<uint8_t>& p : Requests(live::plain::kSelectView))
+      if (p.size() >= 4) views.push_back(p[0] | p[1] << 8 | p[2] << 16 | uint32_t{p[3]} << 24);
     return views;
   }
 };
@@ -78,7 +68,7 @@ TEST(LiveViewDialog, ShowsMovingPicturesAndListsCamerasThenSplitViews) {
     ASSERT_TRUE(gui_test::RunUntil([&] { return view.dialog->Core().Connected(); }));
     ASSERT_TRUE(view.WaitForPictures(3));
     EXPECT_EQ(view.Entries(), c.entries);
-    EXPECT_TRUE(view.CameraBox().isEnabled());
+    EXPECT_TRUE(view.Box().isEnabled());
     const QImage first = view.Picture();
     ASSERT_TRUE(view.WaitForPictures(10));
     const QImage second = view.Picture();
@@ -128,11 +118,11 @@ TEST(LiveViewDialog, ChoosingACameraAsksForItAndChangesThePicture) {
   ASSERT_TRUE(view.recorder);
   ASSERT_TRUE(gui_test::RunUntil([&] { return view.dialog->Core().Connected(); }));
   ASSERT_TRUE(view.WaitForPictures(5));
-  EXPECT_EQ(view.CameraBox().currentText(), "16 Channel") << "the largest split view comes first";
+  EXPECT_EQ(view.Box().currentText(), "16 Channel") << "the largest split view comes first";
   const QImage split = view.Picture();
 
   view.dialog->ChooseCamera(0);
-  EXPECT_EQ(view.CameraBox().currentIndex(), 0);
+  EXPECT_EQ(view.Box().currentIndex(), 0);
   ASSERT_TRUE(gui_test::RunUntil([&] {
     const auto views = view.ViewRequests();
     return !views.empty() && views.back() == 0;
@@ -145,7 +135,7 @@ TEST(LiveViewDialog, ChoosingACameraAsksForItAndChangesThePicture) {
   view.dialog->ChooseCamera(4);  // "4 Channel"
   ASSERT_TRUE(gui_test::RunUntil([&] { return view.ViewRequests().back() == 16; }));
   ASSERT_TRUE(view.WaitForPictures(10));
-  EXPECT_EQ(view.CameraBox().currentText(), "4 Channel");
+  EXPECT_EQ(view.Box().currentText(), "4 Channel");
   EXPECT_TRUE(gui_test::SaveScreenshot(*view.dialog, QStringLiteral("live-view-4-channel")));
 }
 

@@ -1,0 +1,104 @@
+// The template and toolbar builders.
+#include "platform/qt/dialog_builder.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolBar>
+
+#include <vector>
+
+#include "platform/qt/drop_down_box.h"
+#include "resources/string_table.h"
+
+namespace platform {
+
+namespace {
+
+QString TextOf(uint32_t id) {
+  if (id == 0) return {};
+  const std::string_view text = res::LoadString(id);
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QWidget* MakeControl(const res::ControlTemplate& control, QWidget* parent) {
+  const QString text = TextOf(control.text);
+  switch (control.kind) {
+    case res::ControlKind::kStatic:
+      return new QLabel(text, parent);
+    case res::ControlKind::kEdit:
+      return new QLineEdit(text, parent);
+    case res::ControlKind::kPasswordEdit: {
+      auto* edit = new QLineEdit(text, parent);
+      edit->setEchoMode(QLineEdit::Password);
+      return edit;
+    }
+    case res::ControlKind::kComboWithEdit: {
+      auto* box = new DropDownBox(parent);
+      box->setEditable(true);
+      // What is typed stays in the edit field; the list holds only what the dialog puts in.
+      box->setInsertPolicy(QComboBox::NoInsert);
+      if (!text.isEmpty()) box->setEditText(text);
+      return box;
+    }
+    case res::ControlKind::kDropDownList:
+      return new DropDownBox(parent);
+    case res::ControlKind::kHiddenDropDownList: {
+      auto* box = new DropDownBox(parent);
+      box->hide();
+      return box;
+    }
+    case res::ControlKind::kButton:
+      return new QPushButton(text, parent);
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+QSize DialogUnitsToPixels(const QWidget& widget, int width, int height) {
+  // A dialog unit is a quarter of the average character's width and an eighth of the line's
+  // height, so that a template keeps its proportions with any font.
+  const QFontMetrics metrics(widget.font());
+  return {width * metrics.averageCharWidth() / 4, height * metrics.height() / 8};
+}
+
+void BuildDialog(const res::DialogTemplate& tpl, QDialog& dialog, QWidget* parent) {
+  if (!parent) parent = &dialog;
+  dialog.setObjectName(QString::number(tpl.id));
+  dialog.setWindowTitle(TextOf(tpl.title));
+  dialog.resize(DialogUnitsToPixels(dialog, tpl.size.width, tpl.size.height));
+  for (const res::ControlTemplate& control : tpl.controls) {
+    QWidget* widget = MakeControl(control, parent);
+    if (!widget) continue;
+    if (control.id != res::kNoControlId) widget->setObjectName(QString::number(control.id));
+    const QSize origin = DialogUnitsToPixels(dialog, control.rect.x, control.rect.y);
+    const QSize size = DialogUnitsToPixels(dialog, control.rect.width, control.rect.height);
+    widget->setGeometry(origin.width(), origin.height(), size.width(), size.height());
+  }
+}
+
+QWidget* FindControl(const QWidget& dialog, int id) {
+  if (id == res::kNoControlId) return nullptr;
+  return dialog.findChild<QWidget*>(QString::number(id));
+}
+
+std::vector<QAction*> BuildToolbar(const res::ToolbarTemplate& tpl, QToolBar& toolbar,
+                                   const std::function<void(uint32_t)>& on_command) {
+  toolbar.setObjectName(QString::number(tpl.id));
+  std::vector<QAction*> actions;
+  for (uint32_t id : tpl.commands) {
+    QAction* action = toolbar.addAction(TextOf(id));
+    action->setData(id);
+    action->setObjectName(QString::number(id));
+    action->setToolTip(TextOf(id));
+    QObject::connect(action, &QAction::triggered, &toolbar, [on_command, id] { on_command(id); });
+    actions.push_back(action);
+  }
+  return actions;
+}
+
+}  // namespace platform

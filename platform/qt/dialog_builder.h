@@ -1,0 +1,39 @@
+// Dialogs and toolbars made from their resources: the controls of a dialog template, found
+// again by id, and the buttons of a toolbar with their tooltips.
+#pragma once
+
+#include <QSize>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "resources/dialog_templates.h"
+#include "resources/toolbars.h"
+
+class QAction;
+class QDialog;
+class QToolBar;
+class QWidget;
+
+namespace platform {
+
+// Sets the dialog's title and size from `tpl` and creates its controls as children of
+// `parent` (the dialog itself when null), each at its place and with its initial text:
+// statics are QLabel, edits QLineEdit, lists DropDownBox (with an edit field when the template
+// says so), buttons QPushButton. Every control carries its id as its object name. GUI thread.
+void BuildDialog(const res::DialogTemplate& tpl, QDialog& dialog, QWidget* parent = nullptr);
+
+// The control of `id` among the descendants of `dialog`; null when it has none.
+QWidget* FindControl(const QWidget& dialog, int id);
+
+// The pixels of `width` x `height` dialog units in the font of `widget`.
+QSize DialogUnitsToPixels(const QWidget& widget, int width, int height);
+
+// Adds the buttons of `tpl` to `toolbar` in order, each an action whose data is its command id
+// and whose text and tooltip come from the string table; `on_command` runs with the id when
+// one is pressed. Returns the actions in button order.
+std::vector<QAction*> BuildToolbar(const res::ToolbarTemplate& tpl, QToolBar& toolbar,
+                                   const std::function<void(uint32_t)>& on_command);
+
+}  // namespace platform

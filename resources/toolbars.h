@@ -1,0 +1,20 @@
+// The toolbar resources: for each toolbar its buttons' command ids, in order.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+namespace res {
+
+// The main frame's command bar: "Live View", "Tavix Remote Play Back".
+inline constexpr int kCommandBarToolbar = 136;
+
+struct ToolbarTemplate {
+  int id;
+  std::span<const uint32_t> commands;  // each button's command id, whose text is its tooltip
+};
+
+// The toolbar of `id`; null when there is none.
+const ToolbarTemplate* FindToolbar(int id);
+
+}  // namespace res
