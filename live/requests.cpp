@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "live/adpcm.h"
+#include "live/split_views.h"
 #include "platform/tick.h"
 #include "resources/string_ids.h"
 
@@ -36,7 +37,9 @@ void SetPictureSize(LiveSession& s, int width, int height) {
   s.pictureHeight.store(height);
 }
 
-void SwapPictureSize(LiveSession& s) { SetPictureSize(s, s.pictureHeight.load(), s.pictureWidth.load()); }
+void SwapPictureSize(LiveSession& s) {
+  SetPictureSize(s, s.pictureHeight.load(), s.pictureWidth.load());
+}
 
 bool RecreatePicture(LiveSession& s) {
   return s.Hooks().RecreatePicture(s.pictureWidth.load(), s.pictureHeight.load());
@@ -60,10 +63,17 @@ bool ApplyReply(LiveSession& s, const CommandSlot& command, MessageBuffer* b) {
       return RecreatePicture(s);
     case plain::kPictureSize: {
       switch (GetU16(command.payload)) {
-        case 0: SetPictureSize(s, 320, 240); break;
-        case 1: SetPictureSize(s, 176, 144); break;
-        case 2: SetPictureSize(s, 160, 120); break;
-        default: break;  // a size the recorder does not know changes nothing
+        case 0:
+          SetPictureSize(s, 320, 240);
+          break;
+        case 1:
+          SetPictureSize(s, 176, 144);
+          break;
+        case 2:
+          SetPictureSize(s, 160, 120);
+          break;
+        default:
+          break;  // a size the recorder does not know changes nothing
       }
       if (s.rotated.load()) SwapPictureSize(s);
       return RecreatePicture(s);
@@ -80,14 +90,20 @@ bool ApplyReply(LiveSession& s, const CommandSlot& command, MessageBuffer* b) {
   }
 }
 
-// Masks the frame's active-channel bits to the split view on screen.
+// Masks the frame's active-channel bits to the split view on screen: the channels its cells
+// show.
 uint32_t MaskToView(const LiveSession& s, uint32_t bits) {
-  const int entry = s.selectedEntry.load();
-  const int cameras = s.cameraCount.load();
-  if (entry == cameras) return bits & 0x000F;
-  if (entry == cameras + 1) return bits & 0x01FF;
-  if (entry == cameras + 2) return bits & 0xFFFF;
-  return bits;
+  const SplitViews views{s.cameraCount.load(), s.multiViewFlags};
+  switch (views.CellsOf(s.selectedEntry.load())) {
+    case 4:
+      return bits & 0x000F;
+    case 9:
+      return bits & 0x01FF;
+    case 16:
+      return bits & 0xFFFF;
+    default:
+      return bits;
+  }
 }
 
 // Reads the rest of a video frame into the next ring slot. 0 or the error number.
@@ -132,7 +148,8 @@ uint32_t ReadFrame(LiveSession& s, MessageBuffer* b) {
   uint8_t* target = ring.Slot(slot);
   uint64_t received = 0;
   while (received < frameSize) {
-    if (!ReadPlain(b) || b->ReceivedCode() != plain::kVideoFrame) return res::kErrGetRequestDataCommand;
+    if (!ReadPlain(b) || b->ReceivedCode() != plain::kVideoFrame)
+      return res::kErrGetRequestDataCommand;
     const uint32_t piece = b->ReceivedLength();
     if (!drop && received < StreamRing::kSlotSize) {
       const size_t room = StreamRing::kSlotSize - static_cast<size_t>(received);
@@ -151,7 +168,8 @@ uint32_t ReadAudioBlock(LiveSession& s, MessageBuffer* b) {
   size_t stored = 0;
   uint64_t received = 0;
   while (received < blockSize) {
-    if (!ReadPlain(b) || b->ReceivedCode() != plain::kAudioBlock) return res::kErrGetRequestDataCommand;
+    if (!ReadPlain(b) || b->ReceivedCode() != plain::kAudioBlock)
+      return res::kErrGetRequestDataCommand;
     const uint32_t piece = b->ReceivedLength();
     const size_t take = std::min<size_t>(piece, kAudioBlockCapacity - stored);
     std::memcpy(s.audioBlock.data() + stored, b->Payload(), take);
@@ -161,8 +179,8 @@ uint32_t ReadAudioBlock(LiveSession& s, MessageBuffer* b) {
   if (blockSize > 2) {
     AdpcmState state;
     s.samples.fill(0);
-    DecodeAdpcmBlock(state, s.audioBlock.data(), std::min<size_t>(stored, blockSize), s.samples.data(),
-                     s.samples.size());
+    DecodeAdpcmBlock(state, s.audioBlock.data(), std::min<size_t>(stored, blockSize),
+                     s.samples.data(), s.samples.size());
     s.audioState.store(2);
   }
   return 0;
@@ -171,8 +189,8 @@ uint32_t ReadAudioBlock(LiveSession& s, MessageBuffer* b) {
 }  // namespace
 
 TimeRecord TimeRecord::Parse(const uint8_t* p) {
-  return {GetU16(p),      GetU16(p + 2),  GetU16(p + 4),  GetU16(p + 6),
-          GetU16(p + 8),  GetU16(p + 10), GetU16(p + 12), GetU16(p + 14)};
+  return {GetU16(p),     GetU16(p + 2),  GetU16(p + 4),  GetU16(p + 6),
+          GetU16(p + 8), GetU16(p + 10), GetU16(p + 12), GetU16(p + 14)};
 }
 
 bool SendQueuedCommand(LiveSession& s) {

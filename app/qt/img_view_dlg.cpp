@@ -468,7 +468,7 @@ bool ImgViewDlg::KeyUp(int key) {
   if (!m_actionKey.Up(platform::TickCount())) return true;
   if (!m_core->Connected()) return true;
   const liveview::CameraBox& box = m_core->Logic().Box();
-  const int entry = liveview::ToggleView(box.cameraCount, box.selection,
+  const int entry = liveview::ToggleView(box.Views(), box.selection,
                                          m_core->Session().selectedSubPicture.load(), &m_keyReturn);
   if (entry >= 0) ChooseCamera(entry);
   return true;
@@ -478,15 +478,13 @@ void ImgViewDlg::MoveHighlight(liveview::Direction direction) {
   m_actionKey.OtherKey();
   live::LiveSession& session = m_core->Session();
   const liveview::CameraBox& box = m_core->Logic().Box();
-  const int split = box.cameraCount < 0 ? -1 : box.selection - box.cameraCount;
-  if (split < 0 || split > 2) {
+  const int cells = box.Views().CellsOf(box.selection);
+  if (cells == 0) {
     session.selectedSubPicture = -1;
     return;
   }
-  static constexpr int kCells[] = {4, 9, 16};
-  session.selectedSubPicture =
-      liveview::MoveHighlight(kCells[split], session.selectedSubPicture.load(),
-                              session.activeChannelBits.load(), direction);
+  session.selectedSubPicture = liveview::MoveHighlight(cells, session.selectedSubPicture.load(),
+                                                       session.activeChannelBits.load(), direction);
 }
 
 // A tap on the picture: taps above the bottom row switch full screen and may open a cell. The
@@ -509,10 +507,9 @@ bool ImgViewDlg::TapCell(QPoint client) {
   live::LiveSession& session = m_core->Session();
   const liveview::CameraBox& box = m_core->Logic().Box();
   if (box.cameraCount < 0) return false;
-  const liveview::TapResult result =
-      liveview::TapCell(client.x(), client.y(), box.cameraCount, box.selection,
-                        m_core->Presentation().LastClientCells(), session.rotated.load() != 0,
-                        session.activeChannelBits.load(), &m_tapReturn);
+  const liveview::TapResult result = liveview::TapCell(
+      client.x(), client.y(), box.Views(), box.selection, m_core->Presentation().LastClientCells(),
+      session.rotated.load() != 0, session.activeChannelBits.load(), &m_tapReturn);
   if (result.selectEntry >= 0) ChooseCamera(result.selectEntry);
   return result.handled;
 }

@@ -28,7 +28,8 @@ void Grid(std::array<Rect, N>& cells, int n, int x, int y, int w, int h, bool cl
 
 }  // namespace
 
-Placement DestinationRect(int bmW, int bmH, int cw, int ch, int bh, bool rotated, bool full_screen) {
+Placement DestinationRect(int bmW, int bmH, int cw, int ch, int bh, bool rotated,
+                          bool full_screen) {
   if (full_screen) return {0, 0, cw, ch};
   const int aw = cw - 20;
   const int ah = ch - bh - 20;
@@ -52,12 +53,14 @@ Placement DestinationRect(int bmW, int bmH, int cw, int ch, int bh, bool rotated
     if (byWidth > byHeight) {
       p.x = 10;
       p.w = aw;
-      p.h = static_cast<int>(static_cast<float>(aw) / static_cast<float>(bmW) * static_cast<float>(bmH));
+      p.h = static_cast<int>(static_cast<float>(aw) / static_cast<float>(bmW) *
+                             static_cast<float>(bmH));
       p.y = (ch - bh - p.h) / 2;
     } else {
       p.y = 10;
       p.h = ah;
-      p.w = static_cast<int>(static_cast<float>(ah) / static_cast<float>(bmH) * static_cast<float>(bmW));
+      p.w = static_cast<int>(static_cast<float>(ah) / static_cast<float>(bmH) *
+                             static_cast<float>(bmW));
       p.x = (cw - p.w) / 2;
     }
   }
@@ -83,24 +86,19 @@ CellRects BitmapCellRects(int w, int h) {
 int RotatedChannelAt(int cells, int position) {
   if (position < 0 || position >= cells) return position;
   switch (cells) {
-    case 4: return kOrder2[position];
-    case 9: return kOrder3[position];
-    case 16: return kOrder4[position];
-    default: return position;
+    case 4:
+      return kOrder2[position];
+    case 9:
+      return kOrder3[position];
+    case 16:
+      return kOrder4[position];
+    default:
+      return position;
   }
 }
 
-int SplitViewCells(int selection, int camera_count) {
-  if (selection == camera_count) return 4;
-  if (selection == camera_count + 1) return 9;
-  if (selection == camera_count + 2) return 16;
-  return 0;
-}
-
-int HighlightPosition(int selection, int camera_count, int sub_picture, bool rotated) {
-  if (selection < camera_count) return -1;
-  const int cells = SplitViewCells(selection, camera_count);
-  if (cells == 0) return -1;
+int HighlightPosition(int cells, int sub_picture, bool rotated) {
+  if (cells != 4 && cells != 9 && cells != 16) return -1;
   int s = sub_picture;
   if (s >= cells) s = 0;
   if (s < 0) s = cells - 1;

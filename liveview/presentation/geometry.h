@@ -41,13 +41,9 @@ CellRects BitmapCellRects(int w, int h);
 // when the picture is turned by 90 degrees; without rotation position p shows channel p.
 int RotatedChannelAt(int cells, int position);
 
-// The split view a camera box selection shows: 4, 9 or 16 cells, or 0 for a single camera.
-// `camera_count` entries of cameras come first, then "4 Channel", "9 Channel", "16 Channel".
-int SplitViewCells(int selection, int camera_count);
-
-// The highlighted cell's position for selected sub-picture s, or -1 when no highlight is drawn
-// (a single camera is shown).
-int HighlightPosition(int selection, int camera_count, int sub_picture, bool rotated);
+// The highlighted cell's position in a split view of `cells` cells (4, 9 or 16) for selected
+// sub-picture s, or -1 when no highlight is drawn (`cells` 0: a single camera is shown).
+int HighlightPosition(int cells, int sub_picture, bool rotated);
 
 // The four strips of the two-pixel frame drawn inside `cell`.
 std::array<Rect, 4> FrameStrips(const Rect& cell);

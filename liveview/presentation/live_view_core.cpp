@@ -9,8 +9,8 @@
 
 namespace liveview {
 
-LiveViewCore::LiveViewCore(platform::Window& window, live::LoginSettings login, PresenterSettings settings,
-                           live::ControlLinkFactory control_links)
+LiveViewCore::LiveViewCore(platform::Window& window, live::LoginSettings login,
+                           PresenterSettings settings, live::ControlLinkFactory control_links)
     : m_window(window), m_presenter(m_session, window, std::move(settings)) {
   m_session.login = std::move(login);
   m_session.hooks = this;
@@ -58,6 +58,7 @@ void LiveViewCore::RefreshViewFacts() {
   ViewFacts facts;
   facts.selection = m_logic.Box().selection;
   facts.cameraCount = m_logic.Box().cameraCount < 0 ? 0 : m_logic.Box().cameraCount;
+  facts.splitCells = m_logic.Box().Views().CellsOf(facts.selection);
   facts.cameraName = m_logic.CameraName();
   facts.fullScreen = m_fullScreen;
   facts.boxHeight = m_boxHeight;
@@ -145,7 +146,8 @@ void LiveViewCore::OnMessage(uint32_t message) {
       // The picture area is cleared; the picture comes back with the next frame.
       platform::ScreenLock screen = m_window.LockScreen();
       const platform::Size client = screen.ClientSize();
-      platform::FillRect(screen.GetCanvas(), {0, 0, client.width, client.height - m_boxHeight}, {0, 0, 0});
+      platform::FillRect(screen.GetCanvas(), {0, 0, client.width, client.height - m_boxHeight},
+                         {0, 0, 0});
       break;
     }
     default:
@@ -167,7 +169,9 @@ void LiveViewCore::OnTimer(uint32_t id) {
   }
 }
 
-bool LiveViewCore::RecreatePicture(int width, int height) { return m_presenter.SetupPicture(width, height) == 0; }
+bool LiveViewCore::RecreatePicture(int width, int height) {
+  return m_presenter.SetupPicture(width, height) == 0;
+}
 
 void LiveViewCore::StartPresentationTimer() {
   m_timerRole = TimerRole::kPresenting;
@@ -189,7 +193,9 @@ void LiveViewCore::MediaPicture(const live::MediaHeader& header, uint8_t* pictur
   m_presenter.PresentMediaPicture(header, picture, length);
 }
 
-void LiveViewCore::Post(uint32_t message) { m_window.Post(message); }
+void LiveViewCore::Post(uint32_t message) {
+  m_window.Post(message);
+}
 
 void LiveViewCore::ShowMessage(uint32_t text_id) {
   std::lock_guard<std::mutex> guard(m_messagesLock);

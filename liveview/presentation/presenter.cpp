@@ -262,12 +262,11 @@ platform::Font* Presenter::FontFor(int height, int escapement) {
 }
 
 void Presenter::DrawCellHighlight(const ViewFacts& facts) {
+  const int count = facts.splitCells;
   const int position =
-      HighlightPosition(facts.selection, facts.cameraCount, m_session.selectedSubPicture.load(),
-                        m_session.rotated.load() != 0);
+      HighlightPosition(count, m_session.selectedSubPicture.load(), m_session.rotated.load() != 0);
   if (position < 0) return;
   const CellRects cells = BitmapCellRects(m_picture.width, m_picture.height);
-  const int count = SplitViewCells(facts.selection, facts.cameraCount);
   const Rect cell = count == 16  ? cells.grid4[position]
                     : count == 9 ? cells.grid3[position]
                                  : cells.grid2[position];

@@ -29,6 +29,7 @@ namespace liveview {
 struct ViewFacts {
   int selection = -1;   // the camera box's current entry
   int cameraCount = 0;  // N: entries below it are cameras
+  int splitCells = 0;   // cells of the split view the selection stands for; 0 for a camera
   std::string cameraName;
   bool fullScreen = false;
   int boxHeight = 0;  // height of the camera box row at the bottom of the client area

@@ -30,6 +30,7 @@ void FillPlainCameraBox(CameraBox& box, const uint8_t* table, uint32_t flags) {
     if (box.selection < 0) box.selection = 0;
   }
   box.cameraCount = static_cast<int>(box.entries.size());
+  box.splitViewFlags = flags & 7;
   if (flags & 1) box.entries.push_back("4 Channel");
   if (flags & 2) box.entries.push_back("9 Channel");
   if (flags & 4) box.entries.push_back("16 Channel");
@@ -39,6 +40,7 @@ void FillPlainCameraBox(CameraBox& box, const uint8_t* table, uint32_t flags) {
 void FillTaggedCameraBox(CameraBox& box, const std::vector<std::string>& cameras, int selected) {
   box.entries = cameras;
   box.cameraCount = static_cast<int>(cameras.size());
+  box.splitViewFlags = 0;
   box.selection = selected >= 0 && selected < box.cameraCount ? selected : -1;
 }
 
@@ -54,18 +56,12 @@ int CameraSlotOfPresent(const uint8_t* table, int s) {
 
 uint32_t ConnectViewCode(const CameraBox& box, const uint8_t* table, uint32_t flags,
                          int* requested_view) {
-  const int n = box.cameraCount < 0 ? 0 : box.cameraCount;
-  if (flags & 4) {
-    *requested_view = n + 2;
-    return 18;
-  }
-  if (flags & 2) {
-    *requested_view = n + 1;
-    return 17;
-  }
-  if (flags & 1) {
-    *requested_view = n;
-    return 16;
+  const live::SplitViews views{box.cameraCount < 0 ? 0 : box.cameraCount, flags};
+  for (int cells : {16, 9, 4}) {
+    const int entry = views.EntryOf(cells);
+    if (entry < 0) continue;
+    *requested_view = entry;
+    return live::SplitViewCode(cells);
   }
   *requested_view = box.selection;
   return static_cast<uint32_t>(CameraSlotOfPresent(table, box.selection));
@@ -75,11 +71,8 @@ uint32_t SelectionViewCode(const CameraBox& box, const uint8_t* table, int s) {
   const int slot = CameraSlotOfPresent(table, s);
   // Slots run 0-15 on these recorders; 32 means the entry is not a camera.
   if (slot <= 16) return static_cast<uint32_t>(slot);
-  const int n = box.cameraCount;
-  if (s == n) return 16;
-  if (s == n + 1) return 17;
-  if (s == n + 2) return 18;
-  return static_cast<uint32_t>(s);
+  const int cells = box.Views().CellsOf(s);
+  return cells != 0 ? live::SplitViewCode(cells) : static_cast<uint32_t>(s);
 }
 
 }  // namespace liveview

@@ -1,23 +1,27 @@
 // The camera box's contents: the recorder's cameras, then the split views it offers.
-//
-// Split views are known by position, not by text: with N cameras, entry N is the 2x2 view,
-// N + 1 the 3x3 view and N + 2 the 4x4 view, whatever the recorder offers.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "live/split_views.h"
+
 namespace liveview {
 
 struct CameraBox {
   std::vector<std::string> entries;
   int selection = -1;
-  int cameraCount = -1;  // N; -1 until the box is filled
+  int cameraCount = -1;         // N; -1 until the box is filled
+  uint32_t splitViewFlags = 0;  // the multi-view flags the split-view entries were made from
 
-  bool HasSelection() const { return selection >= 0 && selection < static_cast<int>(entries.size()); }
+  bool HasSelection() const {
+    return selection >= 0 && selection < static_cast<int>(entries.size());
+  }
   std::string SelectedText() const { return HasSelection() ? entries[selection] : std::string(); }
-  bool IsSplitView(int entry) const { return cameraCount >= 0 && entry >= cameraCount; }
+  // Which view each entry from N on stands for.
+  live::SplitViews Views() const { return {cameraCount, splitViewFlags}; }
+  bool IsSplitView(int entry) const { return Views().IsSplitView(entry); }
 };
 
 // Fills the box from the plain camera table (32 names of 64 bytes, then 32 presence flags) and
@@ -34,12 +38,12 @@ int CameraSlotOfPresent(const uint8_t* camera_table, int s);
 
 // The view code 14 asks for on a plain connect: 18, 17 or 16 for the largest split view the
 // recorder offers, else the camera slot of the selected entry. `requested_view` receives the
-// camera box entry that stands for it.
-uint32_t ConnectViewCode(const CameraBox& box, const uint8_t* camera_table, uint32_t multi_view_flags,
-                         int* requested_view);
+// camera box entry that stands for it (the entry of that split view).
+uint32_t ConnectViewCode(const CameraBox& box, const uint8_t* camera_table,
+                         uint32_t multi_view_flags, int* requested_view);
 
 // The view code 14 asks for when entry `s` is chosen: the camera's slot, or 16/17/18 for the
-// split-view entries N, N + 1, N + 2.
+// entry of the 2x2, 3x3 or 4x4 view.
 uint32_t SelectionViewCode(const CameraBox& box, const uint8_t* camera_table, int s);
 
 }  // namespace liveview

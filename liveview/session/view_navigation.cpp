@@ -9,7 +9,9 @@ constexpr int kColumns2[4] = {0, 2, 1, 3};
 constexpr int kColumns3[9] = {0, 3, 6, 1, 4, 7, 2, 5, 8};
 constexpr int kColumns4[16] = {0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15};
 
-bool Usable(uint32_t bits, int channel) { return channel >= 0 && channel < 32 && ((bits >> channel) & 1); }
+bool Usable(uint32_t bits, int channel) {
+  return channel >= 0 && channel < 32 && ((bits >> channel) & 1);
+}
 
 const int* ColumnOrder(int cells) {
   return cells == 4 ? kColumns2 : cells == 9 ? kColumns3 : kColumns4;
@@ -64,28 +66,21 @@ int MoveHighlight(int cells, int s, uint32_t bits, Direction direction) {
   return s;
 }
 
-TapResult TapCell(int x, int y, int n, int s, const CellRects& cells, bool rotated, uint32_t bits, int* tap_return) {
+TapResult TapCell(int x, int y, const live::SplitViews& views, int s, const CellRects& cells,
+                  bool rotated, uint32_t bits, int* tap_return) {
   TapResult result;
-  if (*tap_return == n || *tap_return == n + 1 || *tap_return == n + 2) {
+  const int n = views.cameraCount;
+  if (views.IsSplitView(*tap_return)) {
     result.selectEntry = *tap_return;
     *tap_return = -1;
     result.handled = true;
     return result;
   }
-  const Rect* grid = nullptr;
-  int count = 0;
-  if (s == n + 2) {
-    grid = cells.grid4.data();
-    count = 16;
-  } else if (s == n + 1) {
-    grid = cells.grid3.data();
-    count = 9;
-  } else if (s == n) {
-    grid = cells.grid2.data();
-    count = 4;
-  } else {
-    return result;
-  }
+  const int count = views.CellsOf(s);
+  const Rect* grid = count == 16  ? cells.grid4.data()
+                     : count == 9 ? cells.grid3.data()
+                                  : cells.grid2.data();
+  if (count == 0) return result;
   int position = -1;
   for (int p = 0; p < count; ++p) {
     if (Contains(grid[p], x, y)) {
@@ -121,13 +116,13 @@ bool ActionKey::Tick(uint32_t now) {
   return false;
 }
 
-int ToggleView(int n, int s, int sub_picture, int* key_return) {
-  if (*key_return == n + 2 || *key_return == n + 1 || *key_return == n) {
+int ToggleView(const live::SplitViews& views, int s, int sub_picture, int* key_return) {
+  if (views.IsSplitView(*key_return)) {
     const int entry = *key_return;
     *key_return = -1;
     return entry;
   }
-  if (*key_return == -1 && s >= n) {
+  if (*key_return == -1 && views.IsSplitView(s)) {
     *key_return = s;
     return sub_picture;
   }

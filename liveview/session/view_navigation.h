@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "live/split_views.h"
 #include "liveview/presentation/geometry.h"
 
 namespace liveview {
@@ -21,11 +22,11 @@ struct TapResult {
   int selectEntry = -1;  // the camera box entry to select and apply, -1 none
 };
 
-// TapCell: with N cameras and the box's selection S, the split view's cells (client
-// coordinates of the last paint), the rotation and the active channels. `tap_return` is the
-// split-view entry to go back to (-1 none); it is updated.
-TapResult TapCell(int x, int y, int camera_count, int selection, const CellRects& cells, bool rotated,
-                  uint32_t active_bits, int* tap_return);
+// TapCell: with the box's split views (N cameras first) and its selection S, the split view's
+// cells (client coordinates of the last paint), the rotation and the active channels.
+// `tap_return` is the split-view entry to go back to (-1 none); it is updated.
+TapResult TapCell(int x, int y, const live::SplitViews& views, int selection,
+                  const CellRects& cells, bool rotated, uint32_t active_bits, int* tap_return);
 
 // The action key: a press released within 1000 ms toggles between a split view and its
 // selected channel; a press held for 2000 ms is the long press camera control uses.
@@ -51,6 +52,6 @@ class ActionKey {
 // What a toggle of the action key does: back to the split view `key_return` names, or from a
 // split view into its selected channel. Returns the box entry to select, -1 for none;
 // `key_return` is updated.
-int ToggleView(int camera_count, int selection, int sub_picture, int* key_return);
+int ToggleView(const live::SplitViews& views, int selection, int sub_picture, int* key_return);
 
 }  // namespace liveview

@@ -1,5 +1,5 @@
 // Moving about split views through the live view dialog: the direction keys' highlight, the
-// split views known by their place in the camera box, and taps on usable and unusable cells.
+// split views known by the view each entry stands for, and taps on usable and unusable cells.
 #include <gtest/gtest.h>
 
 #include <QKeyEvent>
@@ -74,7 +74,7 @@ struct HighlightRecorder {
   std::vector<HighlightCase> cases;
 };
 
-TEST(LiveViewKeys, DirectionKeysWalkTheSplitViewTheEntrysPlaceNames) {
+TEST(LiveViewKeys, DirectionKeysWalkTheSplitViewTheEntryStandsFor) {
   const HighlightRecorder recorders[] = {
       {"every split view",
        Plain(7, kSplitBits),
@@ -97,9 +97,12 @@ TEST(LiveViewKeys, DirectionKeysWalkTheSplitViewTheEntrysPlaceNames) {
       {"only 9 and 16 channel",
        Plain(6, kSplitBits),
        {
-           // "16 Channel" sits at N + 1 and is walked as the 3x3 view, by position.
-           {"second split view down", 5, 0x19, 0, Qt::Key_Down, 3},
-           {"second split view up", 5, 0x19, 0, Qt::Key_Up, 4},
+           // "9 Channel" sits at N and is the 3x3 view (all nine channels kept, not four).
+           {"9 Channel at N down", 4, 0x19, 0, Qt::Key_Down, 3},
+           {"9 Channel at N up", 4, 0x19, 0, Qt::Key_Up, 4},
+           // "16 Channel" sits at N + 1 and is walked as the 4x4 view.
+           {"16 Channel at N + 1 down", 5, 0x19, 0, Qt::Key_Down, 4},
+           {"16 Channel at N + 1 up", 5, 0x19, 0, Qt::Key_Up, 3},
        }},
       {"no usable channel",
        Plain(7, 0),
@@ -138,41 +141,43 @@ TEST(LiveViewKeys, TaggedSessionHasNoSplitViewToHighlight) {
   view.Key(QEvent::KeyRelease, Qt::Key_Right);
 }
 
-TEST(LiveViewDialog, NineAndSixteenChannelTakeThePlacesOfTheFirstTwoSplitViews) {
+TEST(LiveViewDialog, NineAndSixteenChannelAtTheFirstTwoPlacesKeepTheirViews) {
   LiveView view(Plain(6, std::nullopt));
   ASSERT_TRUE(view.Connected());
   EXPECT_EQ(view.Entries(), QStringList({"Camera 1", "Camera 2", "Camera 3", "Camera 4",
                                          "9 Channel", "16 Channel"}));
-  // The largest view offered is asked for, and remembered at the 4x4 view's place, which
-  // this box does not have; the box itself shows its last entry.
+  // The largest view offered is asked for and remembered at its own entry, which the box
+  // shows.
   const auto views = view.Requests(live::plain::kSelectView);
   ASSERT_FALSE(views.empty());
   EXPECT_EQ(views.front(), std::vector<uint8_t>({18, 0, 0, 0}));
-  EXPECT_EQ(view.dialog->Core().Logic().RequestedView(), 6);
+  EXPECT_EQ(view.dialog->Core().Logic().RequestedView(), 5);
   EXPECT_EQ(view.Box().currentIndex(), 5);
   EXPECT_EQ(view.Box().currentText(), "16 Channel");
 
-  // The entry at N + 1 is drawn as the 3x3 view: channel 4's highlight frames the centre of
-  // nine cells, not the second row's first of sixteen.
+  // "16 Channel" at N + 1 is drawn as the 4x4 view: channel 4's highlight frames the second
+  // row's first of sixteen cells, not the centre of nine.
   ASSERT_TRUE(view.Show(5, 0x0F));
   view.Session().selectedSubPicture = 4;
   ASSERT_TRUE(view.Connected(3));
   const QImage picture = view.dialog->PictureArea().grab().toImage();
   const liveview::CellRects cells = view.dialog->Core().Presentation().LastClientCells();
-  EXPECT_GT(RedOutline(picture, cells.grid3[4]), 0.8);
-  EXPECT_LT(RedOutline(picture, cells.grid4[4]), 0.5);
+  EXPECT_GT(RedOutline(picture, cells.grid4[4]), 0.8);
+  EXPECT_LT(RedOutline(picture, cells.grid3[4]), 0.5);
 
-  // Choosing "9 Channel" at N asks for the 2x2 view, the request of its place (which this
-  // recorder does not offer).
+  // Choosing "9 Channel" at N asks for the 3x3 view, which this recorder offers, and its
+  // pictures come.
   view.dialog->ChooseCamera(4);
   ASSERT_TRUE(gui_test::RunUntil([&] {
-    return view.Requests(live::plain::kSelectView).back() == std::vector<uint8_t>({16, 0, 0, 0});
+    return view.Requests(live::plain::kSelectView).back() == std::vector<uint8_t>({17, 0, 0, 0});
   }));
+  EXPECT_TRUE(view.Connected(3)) << "pictures of the 3x3 view";
 }
 
 struct TapCase {
   const char* name;
   int entry;        // split view shown
+  int cells;        // the view it stands for: 4, 9 or 16 cells
   uint32_t bits;    // its active channels
   int position;     // row-major cell tapped
   bool fullScreen;  // full screen after the tap
@@ -191,17 +196,19 @@ TEST(LiveViewTaps, UnusableCellsKeepFullScreenOnlyInTheLargerViews) {
       {"only 9 and 16 channel",
        Plain(6, kSplitBits),
        {
-           // "16 Channel" at N + 1 is tapped as the 3x3 view.
-           {"second split view inactive channel", 5, 0x19, 1, true, 5},
-           {"second split view channel past the cameras", 5, 0x19, 4, true, 5},
-           {"second split view usable channel", 5, 0x19, 3, false, 3},
+           // "16 Channel" at N + 1 is tapped as the 4x4 view, "9 Channel" at N as the 3x3.
+           {"4x4 inactive channel", 5, 16, 0x19, 1, true, 5},
+           {"4x4 channel past the cameras", 5, 16, 0x19, 4, true, 5},
+           {"4x4 usable channel", 5, 16, 0x19, 3, false, 3},
+           {"3x3 at N, inactive channel", 4, 9, 0x19, 2, true, 4},
+           {"3x3 at N, usable channel", 4, 9, 0x19, 3, false, 3},
        }},
       {"every split view",
        Plain(7, kSplitBits),
        {
-           {"3x3 inactive channel", 5, 0x19, 1, true, 5},
-           {"2x2 inactive channel", 4, 0x09, 1, false, 4},
-           {"2x2 usable channel", 4, 0x09, 3, false, 3},
+           {"3x3 inactive channel", 5, 9, 0x19, 1, true, 5},
+           {"2x2 inactive channel", 4, 4, 0x09, 1, false, 4},
+           {"2x2 usable channel", 4, 4, 0x09, 3, false, 3},
        }},
   };
   for (const TapRecorder& r : recorders) {
@@ -213,7 +220,9 @@ TEST(LiveViewTaps, UnusableCellsKeepFullScreenOnlyInTheLargerViews) {
       ASSERT_TRUE(view.Show(c.entry, c.bits));
       ASSERT_FALSE(view.dialog->FullScreen());
       const liveview::CellRects cells = view.dialog->Core().Presentation().LastClientCells();
-      const liveview::Rect cell = c.entry == 5 ? cells.grid3[c.position] : cells.grid2[c.position];
+      const liveview::Rect cell = c.cells == 16  ? cells.grid4[c.position]
+                                  : c.cells == 9 ? cells.grid3[c.position]
+                                                 : cells.grid2[c.position];
       ASSERT_FALSE(cell.IsEmpty());
       const QPoint centre((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
       view.Tap(centre);

@@ -23,7 +23,7 @@ std::array<uint8_t, live::plain::kCameraTableSize> Table(std::initializer_list<i
   return table;
 }
 
-TEST(CameraBox, CamerasThenOfferedSplitViewsByPosition) {
+TEST(CameraBox, CamerasThenOfferedSplitViews) {
   auto table = Table({0, 2, 5});
   CameraBox box;
   liveview::FillPlainCameraBox(box, table.data(), 0);
@@ -36,14 +36,21 @@ TEST(CameraBox, CamerasThenOfferedSplitViewsByPosition) {
   EXPECT_EQ(box.entries[3], "4 Channel");
   EXPECT_EQ(box.selection, 5) << "the last entry when split views are offered";
 
-  // Only "9 Channel" and "16 Channel": they sit at N and N + 1, where position decides.
+  // Only "9 Channel" and "16 Channel": they sit at N and N + 1 and stand for the 3x3 and the
+  // 4x4 view; the connect asks for the 4x4 view and remembers its entry, N + 1.
   liveview::FillPlainCameraBox(box, table.data(), 6);
   EXPECT_EQ(box.entries[3], "9 Channel");
   EXPECT_EQ(box.entries[4], "16 Channel");
   EXPECT_EQ(box.selection, 4);
+  EXPECT_EQ(box.Views().CellsOf(3), 9);
+  EXPECT_EQ(box.Views().CellsOf(4), 16);
+  EXPECT_EQ(box.Views().CellsOf(5), 0);
   int requested = 0;
   EXPECT_EQ(liveview::ConnectViewCode(box, table.data(), 6, &requested), 18u);
-  EXPECT_EQ(requested, 3 + 2);
+  EXPECT_EQ(requested, 3 + 1);
+  EXPECT_EQ(liveview::SelectionViewCode(box, table.data(), 3), 17u)
+      << "\"9 Channel\" asks for the 3x3 view";
+  EXPECT_EQ(liveview::SelectionViewCode(box, table.data(), 4), 18u);
 
   auto empty = Table({});
   liveview::FillPlainCameraBox(box, empty.data(), 7);
@@ -64,7 +71,8 @@ TEST(CameraBox, SlotsOfPresentCamerasAndViewCodes) {
     int entry;
     uint32_t code;
   } cases[] = {{0, 1}, {1, 4}, {2, 9}, {3, 16}, {4, 17}, {5, 18}};
-  for (const Case& c : cases) EXPECT_EQ(liveview::SelectionViewCode(box, table.data(), c.entry), c.code) << c.entry;
+  for (const Case& c : cases)
+    EXPECT_EQ(liveview::SelectionViewCode(box, table.data(), c.entry), c.code) << c.entry;
 
   box.selection = 1;
   int requested = 0;

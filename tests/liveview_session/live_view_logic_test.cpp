@@ -79,7 +79,7 @@ TEST(LiveViewLogic, PlainConnectAsksForListViewSizeAndQuality) {
   }
   const int n = s.logic.Box().cameraCount;
   EXPECT_EQ(n, 4);
-  EXPECT_EQ(s.logic.RequestedView(), n + 2);
+  EXPECT_EQ(s.logic.RequestedView(), n + 1) << "the entry of \"16 Channel\", the view asked for";
   EXPECT_EQ(s.logic.Box().selection, n + 1);
 }
 
@@ -117,7 +117,8 @@ TEST(LiveViewLogic, TaggedSelectionAsksForTheEntrysOwnCamera) {
   config.cameras[0].present = false;
   Session s(config);
   const uint32_t start = platform::TickCount();
-  while (s.session.connectState.load() != live::kConnectedTagged && platform::TicksSince(start) < 5000) {
+  while (s.session.connectState.load() != live::kConnectedTagged &&
+         platform::TicksSince(start) < 5000) {
     platform::SleepMs(10);
   }
   ASSERT_EQ(s.session.connectState.load(), live::kConnectedTagged);

@@ -37,29 +37,61 @@ TEST(MoveHighlight, AllFourDirections) {
 
 TEST(TapCell, OpensUsableCellsAndReturns) {
   const int n = 4;
+  const live::SplitViews views{n, 7};  // entries 4, 5, 6: the 2x2, 3x3 and 4x4 views
   liveview::CellRects cells = liveview::ClientCellRects({0, 0, 400, 400});
   int tapReturn = -1;
   // A usable cell of the 2x2 view (entry N) opens its camera.
-  liveview::TapResult r = liveview::TapCell(250, 50, n, n, cells, false, 0b1111, &tapReturn);
+  liveview::TapResult r = liveview::TapCell(250, 50, views, n, cells, false, 0b1111, &tapReturn);
   EXPECT_TRUE(r.handled);
   EXPECT_EQ(r.selectEntry, 1);
   EXPECT_EQ(tapReturn, n);
   // The next tap returns to the split view.
-  r = liveview::TapCell(10, 10, n, 1, cells, false, 0b1111, &tapReturn);
+  r = liveview::TapCell(10, 10, views, 1, cells, false, 0b1111, &tapReturn);
   EXPECT_EQ(r.selectEntry, n);
   EXPECT_EQ(tapReturn, -1);
   // Rotated: the top-right cell of 2x2 shows channel 0.
-  r = liveview::TapCell(250, 50, n, n, cells, true, 0b1111, &tapReturn);
+  r = liveview::TapCell(250, 50, views, n, cells, true, 0b1111, &tapReturn);
   EXPECT_EQ(r.selectEntry, 0);
   tapReturn = -1;
   // Unusable cells: 0 for 3x3 and 4x4 (full screen stays), 1 for 2x2.
-  EXPECT_FALSE(liveview::TapCell(10, 10, n, n + 1, cells, false, 0, &tapReturn).handled);
-  EXPECT_FALSE(liveview::TapCell(10, 10, n, n + 2, cells, false, 0, &tapReturn).handled);
-  EXPECT_TRUE(liveview::TapCell(10, 10, n, n, cells, false, 0, &tapReturn).handled);
+  EXPECT_FALSE(liveview::TapCell(10, 10, views, n + 1, cells, false, 0, &tapReturn).handled);
+  EXPECT_FALSE(liveview::TapCell(10, 10, views, n + 2, cells, false, 0, &tapReturn).handled);
+  EXPECT_TRUE(liveview::TapCell(10, 10, views, n, cells, false, 0, &tapReturn).handled);
   // A channel beyond the cameras is not usable either.
-  EXPECT_FALSE(liveview::TapCell(10, 300, n, n + 1, cells, false, 0x1FF, &tapReturn).handled);
+  EXPECT_FALSE(liveview::TapCell(10, 300, views, n + 1, cells, false, 0x1FF, &tapReturn).handled);
   // A single camera: no cell, 0.
-  EXPECT_FALSE(liveview::TapCell(10, 10, n, 2, cells, false, 0xF, &tapReturn).handled);
+  EXPECT_FALSE(liveview::TapCell(10, 10, views, 2, cells, false, 0xF, &tapReturn).handled);
+}
+
+// A recorder offering only "9 Channel" and "16 Channel" lists them at N and N + 1: the tap and
+// the toggle go by the view an entry stands for, not by its distance from N.
+TEST(TapCell, SplitViewsAreKnownByTheViewTheyStandFor) {
+  const int n = 4;
+  const live::SplitViews views{n, 6};
+  liveview::CellRects cells = liveview::ClientCellRects({0, 0, 400, 400});
+  int tapReturn = -1;
+  // Entry N is the 3x3 view: (150, 50) is its top middle cell, channel 1 (a 2x2 grid: 0).
+  liveview::TapResult r = liveview::TapCell(150, 50, views, n, cells, false, 0x1FF, &tapReturn);
+  EXPECT_TRUE(r.handled);
+  EXPECT_EQ(r.selectEntry, 1);
+  EXPECT_EQ(tapReturn, n);
+  // Entry N + 1 is the 4x4 view: (250, 50) is channel 2 (a 3x3 grid: 1); (50, 150) is channel
+  // 4, not below N, so the tap keeps full screen (a 3x3 grid: channel 3, usable).
+  tapReturn = -1;
+  r = liveview::TapCell(250, 50, views, n + 1, cells, false, 0xFFFF, &tapReturn);
+  EXPECT_EQ(r.selectEntry, 2);
+  EXPECT_EQ(tapReturn, n + 1);
+  r = liveview::TapCell(10, 10, views, 2, cells, false, 0xFFFF, &tapReturn);
+  EXPECT_EQ(r.selectEntry, n + 1) << "back to the 4x4 view";
+  EXPECT_FALSE(liveview::TapCell(50, 150, views, n + 1, cells, false, 0xFFFF, &tapReturn).handled);
+  // N + 2 is no entry at all: nothing to return to, no cells.
+  tapReturn = n + 2;
+  EXPECT_FALSE(liveview::TapCell(10, 10, views, n + 2, cells, false, 0xFFFF, &tapReturn).handled);
+  int keyReturn = -1;
+  EXPECT_EQ(liveview::ToggleView(views, n + 1, 2, &keyReturn), 2);
+  EXPECT_EQ(liveview::ToggleView(views, 2, 0, &keyReturn), n + 1);
+  keyReturn = -1;
+  EXPECT_EQ(liveview::ToggleView(views, n + 2, 2, &keyReturn), -1) << "not a split-view entry";
 }
 
 TEST(ActionKey, ShortPressTogglesAndLongPressIsCameraControl) {
@@ -77,12 +109,14 @@ TEST(ActionKey, ShortPressTogglesAndLongPressIsCameraControl) {
   EXPECT_FALSE(key.Up(40100));
 
   const int n = 4;
+  const live::SplitViews views{n, 7};
   int keyReturn = -1;
-  EXPECT_EQ(liveview::ToggleView(n, n + 1, 3, &keyReturn), 3) << "from the 3x3 view into channel 3";
+  EXPECT_EQ(liveview::ToggleView(views, n + 1, 3, &keyReturn), 3)
+      << "from the 3x3 view into channel 3";
   EXPECT_EQ(keyReturn, n + 1);
-  EXPECT_EQ(liveview::ToggleView(n, 3, 0, &keyReturn), n + 1) << "and back";
+  EXPECT_EQ(liveview::ToggleView(views, 3, 0, &keyReturn), n + 1) << "and back";
   EXPECT_EQ(keyReturn, -1);
-  EXPECT_EQ(liveview::ToggleView(n, 2, 0, &keyReturn), -1) << "a single camera does not toggle";
+  EXPECT_EQ(liveview::ToggleView(views, 2, 0, &keyReturn), -1) << "a single camera does not toggle";
 }
 
 }  // namespace

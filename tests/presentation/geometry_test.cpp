@@ -19,8 +19,18 @@ TEST(DestinationRect, EveryRule) {
   // A 480 x 640 client area whose bottom 40 pixels hold the camera box row.
   const int cw = 480, ch = 640, bh = 40;
   const PlacementCase cases[] = {
-      {"176 wide is drawn unscaled, centred above the box", 176, 144, false, false, {152, 228, 176, 144}},
-      {"352 wide fills the width less 10 on each side", 352, 288, false, false, {10, 132, 460, 376}},
+      {"176 wide is drawn unscaled, centred above the box",
+       176,
+       144,
+       false,
+       false,
+       {152, 228, 176, 144}},
+      {"352 wide fills the width less 10 on each side",
+       352,
+       288,
+       false,
+       false,
+       {10, 132, 460, 376}},
       // 320/460 = 0.696 > 240/580 = 0.414: fit by width.
       {"320 wide fits by width", 320, 240, false, false, {10, 127, 460, 345}},
       // Rotated 144 x 176: 144/460 = 0.313 is above 176/580 = 0.303, so by width.
@@ -30,7 +40,8 @@ TEST(DestinationRect, EveryRule) {
   };
   for (const PlacementCase& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(liveview::DestinationRect(c.bmW, c.bmH, cw, ch, bh, c.rotated, c.fullScreen), c.expected);
+    EXPECT_EQ(liveview::DestinationRect(c.bmW, c.bmH, cw, ch, bh, c.rotated, c.fullScreen),
+              c.expected);
   }
 }
 
@@ -46,27 +57,26 @@ TEST(CellRects, ClientAndBitmapGrids) {
 
 struct HighlightCase {
   const char* name;
-  int selection, subPicture;
+  int cells, subPicture;
   bool rotated;
   int position;
 };
 
 TEST(HighlightPosition, SelectionsAndRotation) {
-  const int cameras = 4;  // entries 0-3 cameras, 4 "4 Channel", 5 "9 Channel", 6 "16 Channel"
   const HighlightCase cases[] = {
-      {"single camera: no frame", 2, 0, false, -1},
+      {"single camera: no frame", 0, 0, false, -1},
       {"2x2, sub-picture 0", 4, 0, false, 0},
       {"2x2, unset goes round the last cell", 4, -1, false, 3},
-      {"3x3, unset", 5, -1, false, 8},
-      {"16, unset", 6, -1, false, 15},
+      {"3x3, unset", 9, -1, false, 8},
+      {"16, unset", 16, -1, false, 15},
       {"2x2, out of range falls back to 0", 4, 7, false, 0},
       {"rotated 2x2: channel 0 sits top right", 4, 0, true, 1},
-      {"rotated 3x3: channel 8 at position 6", 5, 8, true, 6},
-      {"rotated 4x4: channel 3 at position 15", 6, 3, true, 15},
+      {"rotated 3x3: channel 8 at position 6", 9, 8, true, 6},
+      {"rotated 4x4: channel 3 at position 15", 16, 3, true, 15},
   };
   for (const HighlightCase& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(liveview::HighlightPosition(c.selection, cameras, c.subPicture, c.rotated), c.position);
+    EXPECT_EQ(liveview::HighlightPosition(c.cells, c.subPicture, c.rotated), c.position);
   }
   auto strips = liveview::FrameStrips({10, 20, 50, 60});
   EXPECT_EQ(strips[0], (liveview::Rect{10, 20, 50, 22}));

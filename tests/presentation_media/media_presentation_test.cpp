@@ -92,6 +92,7 @@ TEST(MediaPresentation, PaintPlacesThePictureAndTheCells) {
   facts.boxHeight = 40;
   facts.selection = 4;  // "4 Channel" with four cameras
   facts.cameraCount = 4;
+  facts.splitCells = 4;
   f.presenter->SetViewFacts(facts);
   f.Picture(21, 176, 144);
   EXPECT_EQ(f.presenter->LastPlacement(), (liveview::Placement{152, 228, 176, 144}));
