@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QToolBar>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -329,6 +330,48 @@ TEST(FunctionBars, ModuleAndMonitoringBarsComeAndGo) {
   view.Trigger(Bar::kMonitoring, 32879);  // "Back to Camera Function"
   EXPECT_TRUE(view.dialog->BarWidgets().Toolbar(Bar::kMain)->isVisible());
   EXPECT_FALSE(view.dialog->BarWidgets().Toolbar(Bar::kMonitoring)->isVisible());
+}
+
+// A recorder of three modules: the module bar offers modules 1 to 3 and no others.
+TEST(FunctionBars, ModuleBarOffersTheRecordersModulesOnly) {
+  sim::RecorderConfig config = Plain();
+  config.ioModules = std::vector<sim::IoModuleConfig>(3);
+  LiveView view(config);
+  ASSERT_TRUE(view.Connected());
+  ASSERT_TRUE(
+      gui_test::RunUntil([&] { return view.Action(Bar::kMain, cmd::kIoFunction)->isVisible(); }));
+  view.Trigger(Bar::kMain, cmd::kIoFunction);
+  ASSERT_TRUE(view.dialog->BarWidgets().Toolbar(Bar::kModule)->isVisible());
+  const std::vector<uint32_t> shown = view.VisibleButtons(Bar::kModule);
+  for (uint32_t module = 0; module < 8; ++module) {
+    const bool present =
+        std::find(shown.begin(), shown.end(), cmd::kFirstModule + module) != shown.end();
+    EXPECT_EQ(present, module < 3) << "IO Module " << module + 1;
+  }
+}
+
+// "Camera Preset Function" stays offered on a camera without pan/tilt/zoom when the recorder
+// sets its bit; pressing it leaves the main bar and shows no bar. Choosing a camera brings
+// the main bar back.
+TEST(FunctionBars, PresetFunctionOnACameraWithoutPanTiltZoomShowsNoBar) {
+  sim::RecorderConfig config = Plain();
+  config.multiviewFlags = 0;  // the box starts at camera 1
+  config.cameras[0].hasPtz = 0;
+  config.cameras[0].capabilityBits = 1u << 7;
+  LiveView view(config);
+  ASSERT_TRUE(view.Connected());
+  view.ReportControl(1);
+  ASSERT_TRUE(gui_test::RunUntil(
+      [&] { return view.Action(Bar::kMain, cmd::kPresetFunction)->isVisible(); }));
+  EXPECT_FALSE(view.Action(Bar::kMain, cmd::kFocusFunction)->isVisible());
+  view.Trigger(Bar::kMain, cmd::kPresetFunction);
+  for (const liveview::BarLayout& layout : liveview::BarLayouts()) {
+    EXPECT_FALSE(view.dialog->BarWidgets().Toolbar(layout.bar)->isVisible())
+        << static_cast<int>(layout.bar);
+  }
+  view.dialog->ChooseCamera(1);
+  EXPECT_TRUE(gui_test::RunUntil(
+      [&] { return view.dialog->BarWidgets().Toolbar(Bar::kMain)->isVisible(); }));
 }
 
 TEST(FunctionBars, ExitClosesTheDialogAfterTeardown) {
