@@ -16,7 +16,13 @@ bool SendPlain(MessageBuffer* buffer, uint32_t code, uint32_t length, const void
   if (length != 0 && payload != buffer->sendArea + 8) {
     std::memmove(buffer->sendArea + 8, payload, length);
   }
-  return SendAll(buffer->socket, buffer->sendArea, length + 8) == static_cast<long>(length + 8);
+  if (SendAll(buffer->socket, buffer->sendArea, length + 8) != static_cast<long>(length + 8))
+    return false;
+  // A recorder that keeps Nagle's algorithm holds the second piece of its answer until the
+  // first is acknowledged; acknowledging at once saves a delayed-acknowledgement wait (40 ms)
+  // at every reply and stream start.
+  buffer->socket.RequestQuickAck();
+  return true;
 }
 
 namespace {

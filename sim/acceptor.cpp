@@ -19,9 +19,6 @@ bool Acceptor::Start(platform::TcpListener listener, ConnectionSet& connections,
           socket.Close();
           break;
         }
-        // A recorder streams in many small messages; held back until the client acknowledges
-        // the previous one, each would wait for the client's delayed acknowledgement.
-        socket.SetNoDelay(true);
         if (on_accept) on_accept();
         connections.Spawn(socket, handler);
       }

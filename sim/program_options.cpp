@@ -138,6 +138,8 @@ const char* ProgramUsage() {
          "                                     352x288 (default 21)\n"
          "  --frame-size N                     every frame exactly N bytes\n"
          "  --control-version V                control channel server version (default 6100)\n"
+         "  --nagle on|off                     keep Nagle's algorithm on the sockets (default "
+         "off)\n"
          "  --help                             this text\n";
 }
 
@@ -230,6 +232,9 @@ bool ParseProgramOptions(int argc, const char* const* argv, const char* password
     } else if (option == "--control-version") {
       if (!ParseNumber(value, UINT32_MAX, &n)) return bad();
       config.controlServerVersion = static_cast<uint32_t>(n);
+    } else if (option == "--nagle") {
+      if (value != "on" && value != "off") return bad();
+      config.nagle = value == "on";
     } else {
       *error = "unknown option " + option;
       return false;

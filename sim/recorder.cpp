@@ -52,6 +52,10 @@ std::unique_ptr<Recorder> Recorder::Start(RecorderConfig config,
   // Every handler counts itself as open while it runs.
   auto serve = [&context](void (*handler)(RecorderContext&, platform::TcpSocket)) {
     return [&context, handler](platform::TcpSocket socket) {
+      // A recorder streams in many small messages; held back until the client acknowledges
+      // the previous one, each would wait for the client's delayed acknowledgement. Some
+      // recorders do keep Nagle's algorithm on; `nagle` plays one.
+      socket.SetNoDelay(!context.config.nagle);
       context.counters.Add(&RecorderCounters::openConnections);
       handler(context, std::move(socket));
       context.counters.Add(&RecorderCounters::openConnections, -1);

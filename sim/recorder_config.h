@@ -125,6 +125,9 @@ struct RecorderConfig {
   ControlReply moduleControlReply;
 
   std::vector<Fault> faults;
+  // Keeps Nagle's algorithm on the recorder's sockets: a small message waits until the client
+  // has acknowledged the one before.
+  bool nagle = false;
 };
 
 }  // namespace sim

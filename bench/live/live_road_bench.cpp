@@ -38,12 +38,20 @@ struct Simulator {
   pid_t pid = -1;
   uint16_t port = 0;
 
-  Simulator(const std::string& generation, int fps, int format) {
+  Simulator(const std::string& generation, int fps, int format, bool nagle) {
     const std::string portFile = "/tmp/tavix-bench-" + std::to_string(getpid()) + ".port";
     std::remove(portFile.c_str());
-    std::vector<std::string> args = {TAVIX_SIM,           "--generation",   generation,
-                                     "--port-file",       portFile,         "--fps",
-                                     std::to_string(fps), "--media-format", std::to_string(format)};
+    std::vector<std::string> args = {TAVIX_SIM,
+                                     "--generation",
+                                     generation,
+                                     "--port-file",
+                                     portFile,
+                                     "--fps",
+                                     std::to_string(fps),
+                                     "--media-format",
+                                     std::to_string(format),
+                                     "--nagle",
+                                     nagle ? "on" : "off"};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -75,9 +83,9 @@ struct Run {
 // `screen` false measures the road to the picture bitmap alone: a window without a client
 // area takes no stretch.
 Run Measure(const std::string& generation, int fps, int format, bool large, uint32_t seconds,
-            bool screen) {
+            bool screen, bool nagle = false) {
   Run r;
-  Simulator sim(generation, fps, format);
+  Simulator sim(generation, fps, format, nagle);
   if (sim.port == 0) {
     std::fprintf(stderr, "the simulator did not start\n");
     return r;
@@ -152,6 +160,16 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
       }
     }
+  }
+  // A recorder that keeps Nagle's algorithm: each message written in pieces waits for the
+  // client's acknowledgement of the piece before.
+  if (selected("plain", "176x144", "25/s+nagle", "bitmap")) {
+    Run r = Measure("plain", 25, 21, false, 4, false, true);
+    const double adds =
+        r.decodeMsPerPicture > 0 ? (r.cpuMsPerPicture / r.decodeMsPerPicture - 1) * 100 : 0;
+    std::printf("%-8s %-9s %-11s %-7s %8.1f %12.3f %12.3f %9.1f%% %11.0f ms\n", "plain", "176x144",
+                "25/s+nagle", "bitmap", r.picturesPerSecond, r.cpuMsPerPicture,
+                r.decodeMsPerPicture, adds, r.connectToFirstMs);
   }
   return 0;
 }

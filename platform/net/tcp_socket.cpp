@@ -2,8 +2,6 @@
 #include "platform/net/tcp_socket.h"
 
 #include <arpa/inet.h>
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -11,6 +9,8 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
 
 namespace platform {
 
@@ -50,7 +50,9 @@ TcpSocket TcpSocket::Adopt(int fd) {
   return socket;
 }
 
-int TcpSocket::Descriptor() const { return m_descriptor ? m_descriptor->fd : -1; }
+int TcpSocket::Descriptor() const {
+  return m_descriptor ? m_descriptor->fd : -1;
+}
 
 bool TcpSocket::Connect(uint32_t address_network_order, uint16_t port,
                         const std::function<bool()>& cancelled) {
@@ -124,6 +126,12 @@ bool TcpSocket::SetNoDelay(bool on) {
   return ::setsockopt(m_descriptor->fd, IPPROTO_TCP, TCP_NODELAY, &v, sizeof v) == 0;
 }
 
+bool TcpSocket::RequestQuickAck() {
+  if (!m_descriptor) return false;
+  int v = 1;
+  return ::setsockopt(m_descriptor->fd, IPPROTO_TCP, TCP_QUICKACK, &v, sizeof v) == 0;
+}
+
 bool TcpSocket::SetReceiveBuffer(int bytes) {
   if (!m_descriptor) return false;
   return ::setsockopt(m_descriptor->fd, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes) == 0;
@@ -148,7 +156,8 @@ TcpListener TcpListener::Listen(const std::string& bind_address, uint16_t port) 
   at.sin_family = AF_INET;
   at.sin_port = htons(port);
   if (::inet_pton(AF_INET, bind_address.c_str(), &at.sin_addr) != 1) return listener;
-  if (::bind(socket.Descriptor(), reinterpret_cast<sockaddr*>(&at), sizeof at) != 0) return listener;
+  if (::bind(socket.Descriptor(), reinterpret_cast<sockaddr*>(&at), sizeof at) != 0)
+    return listener;
   if (::listen(socket.Descriptor(), 16) != 0) return listener;
   socklen_t len = sizeof at;
   ::getsockname(socket.Descriptor(), reinterpret_cast<sockaddr*>(&at), &len);

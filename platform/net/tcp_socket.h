@@ -46,6 +46,10 @@ class TcpSocket {
 
   bool SetLinger(bool on, int seconds);
   bool SetNoDelay(bool on);
+  // Acknowledges what arrives next at once instead of after the delayed-acknowledgement
+  // timer. The kernel falls back to delaying by itself, so this is asked for again before
+  // each reply that matters.
+  bool RequestQuickAck();
   bool SetReceiveBuffer(int bytes);
 
   // Ends every read and write in progress on any copy (shutdown both directions).
