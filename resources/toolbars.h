@@ -1,4 +1,5 @@
-// The toolbar resources: for each toolbar its buttons' command ids, in order.
+// The toolbar resources: for each toolbar its buttons' command ids, in order. 136 is the main
+// frame's command bar; 142 to 170 are the live view's function bars.
 #pragma once
 
 #include <cstdint>

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "resources/toolbars.h"
+
 namespace liveview {
 
 uint32_t command::GoPreset(int n) {
@@ -15,31 +17,17 @@ uint32_t command::GoPreset(int n) {
 }
 
 const std::vector<BarLayout>& BarLayouts() {
+  // The dialog creates the bars in this order, each from its toolbar resource.
   static const std::vector<BarLayout> layouts = [] {
-    auto range = [](uint32_t first, uint32_t last) {
-      std::vector<uint32_t> ids;
-      for (uint32_t id = first; id <= last; ++id) ids.push_back(id);
-      return ids;
-    };
-    auto join = [](std::initializer_list<std::vector<uint32_t>> parts) {
-      std::vector<uint32_t> all;
-      for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
-      return all;
-    };
-    return std::vector<BarLayout>{
-        {Bar::kMain, {32809, 32806, 32807, 32808, 32810, 32820, 32873, 32773}},
-        {Bar::kFocus, {32803, 32790, 32791, 32792, 32793, 32794}},
-        {Bar::kMove, {32804, 32784, 32785, 32786, 32787, 32788, 32789}},
-        {Bar::kPreset, join({{32805, 32889}, range(32795, 32801), {65535, 32892, 32802}, range(32882, 32887),
-                             {32893, 32894, 32890, 32891}})},
-        {Bar::kImage, {32816, 32812, 32813, 32814, 32811, 32815, 32871, 32872}},
-        {Bar::kModule, join({{32868}, range(32822, 32829)})},
-        {Bar::kInOut, {32867, 32865, 32866}},
-        {Bar::kInput, join({{32847}, range(32831, 32846)})},
-        {Bar::kOutput, join({{32864, 32895}, range(32848, 32854), {32898, 32896}, range(32855, 32861),
-                             {32899, 32897, 32862, 32863}})},
-        {Bar::kMonitoring, {32879, 32875, 32876, 32877, 32878}},
-    };
+    std::vector<BarLayout> all;
+    for (Bar bar : {Bar::kMain, Bar::kFocus, Bar::kMove, Bar::kPreset, Bar::kImage, Bar::kModule,
+                    Bar::kInOut, Bar::kInput, Bar::kOutput, Bar::kMonitoring}) {
+      const res::ToolbarTemplate* toolbar = res::FindToolbar(static_cast<int>(bar));
+      BarLayout layout{bar, {}};
+      if (toolbar) layout.buttons.assign(toolbar->commands.begin(), toolbar->commands.end());
+      all.push_back(std::move(layout));
+    }
+    return all;
   }();
   return layouts;
 }
@@ -76,8 +64,9 @@ void FunctionBars::ApplyCapabilities(uint32_t b, bool p, uint32_t m) {
   SetHidden(command::kFocusFar, !bit(5));
   SetHidden(command::kFocusNear, !bit(5));
   SetHidden(command::kAutoFocus, !bit(1));
-  for (uint32_t id : {command::kViewCameraStatus, command::kHighQuality, command::kMidQuality, command::kLowQuality,
-                      command::kRotate, command::kSize320, command::kSize176, command::kGetInput}) {
+  for (uint32_t id : {command::kViewCameraStatus, command::kHighQuality, command::kMidQuality,
+                      command::kLowQuality, command::kRotate, command::kSize320, command::kSize176,
+                      command::kGetInput}) {
     SetHidden(id, false);
   }
   if (bit(7)) {
@@ -85,7 +74,8 @@ void FunctionBars::ApplyCapabilities(uint32_t b, bool p, uint32_t m) {
     SetHidden(32805, false);
     for (int n = 1; n <= 16; ++n) SetHidden(command::GoPreset(n), n > 7);
     SetHidden(command::kNextPage1, false);
-    for (uint32_t id : {command::kNextPage2, command::kNextPage3, command::kPreviousPage2, command::kPreviousPage3}) {
+    for (uint32_t id : {command::kNextPage2, command::kNextPage3, command::kPreviousPage2,
+                        command::kPreviousPage3}) {
       SetHidden(id, true);
     }
   } else {
@@ -146,8 +136,8 @@ bool FunctionBars::EnterMonitoring() {
 
 bool FunctionBars::BackToCamera() {
   m_ioMode = false;
-  for (Bar bar : {Bar::kFocus, Bar::kPreset, Bar::kImage, Bar::kMove, Bar::kModule, Bar::kInOut, Bar::kInput,
-                  Bar::kOutput}) {
+  for (Bar bar : {Bar::kFocus, Bar::kPreset, Bar::kImage, Bar::kMove, Bar::kModule, Bar::kInOut,
+                  Bar::kInput, Bar::kOutput}) {
     Hide(bar);
   }
   Show(Bar::kMain);
