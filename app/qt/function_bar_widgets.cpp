@@ -7,6 +7,7 @@
 #include <QPixmap>
 #include <QPolygonF>
 #include <QToolBar>
+#include <QToolButton>
 
 #include "app/qt/text.h"
 
@@ -300,6 +301,13 @@ FunctionBarWidgets::FunctionBarWidgets(QWidget* parent, std::function<void(uint3
       action->setToolTip(TooltipFor(layout.bar, i, id));
       QObject::connect(action, &QAction::triggered, widgets.toolbar,
                        [on_command, id] { on_command(id); });
+      std::atomic<bool>& pressed = m_pressed[id];
+      if (auto* button = qobject_cast<QToolButton*>(widgets.toolbar->widgetForAction(action))) {
+        QObject::connect(button, &QToolButton::pressed, widgets.toolbar,
+                         [&pressed] { pressed = true; });
+        QObject::connect(button, &QToolButton::released, widgets.toolbar,
+                         [&pressed] { pressed = false; });
+      }
       widgets.actions.emplace_back(id, action);
     }
     widgets.toolbar->hide();
@@ -308,8 +316,12 @@ FunctionBarWidgets::FunctionBarWidgets(QWidget* parent, std::function<void(uint3
 
 void FunctionBarWidgets::Sync(const liveview::FunctionBars& bars) {
   for (auto& [bar, widgets] : m_bars) {
-    for (auto& [id, action] : widgets.actions) action->setVisible(!bars.Hidden(id));
     const bool shown = bars.Shown(bar);
+    for (auto& [id, action] : widgets.actions) {
+      action->setVisible(!bars.Hidden(id));
+      // A button that goes away while held would never report its release.
+      if (!shown || bars.Hidden(id)) m_pressed[id] = false;
+    }
     widgets.toolbar->setVisible(shown);
     if (shown) widgets.toolbar->raise();
   }
@@ -318,7 +330,13 @@ void FunctionBarWidgets::Sync(const liveview::FunctionBars& bars) {
 void FunctionBarWidgets::SetEnabled(uint32_t command_id, bool enabled) {
   for (auto& [bar, widgets] : m_bars)
     for (auto& [id, action] : widgets.actions)
-      if (id == command_id) action->setEnabled(enabled);
+      if (id == command_id)
+        action->setEnabled(enabled);  // a held button disabled reports its release
+}
+
+bool FunctionBarWidgets::IsPressed(uint32_t command_id) const {
+  auto it = m_pressed.find(command_id);
+  return it != m_pressed.end() && it->second.load();
 }
 
 void FunctionBarWidgets::Layout(int width) {

@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <QWidget>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -27,6 +28,9 @@ class FunctionBarWidgets {
   void Sync(const liveview::FunctionBars& bars);
   // Enables or disables the buttons of `command_id` on every bar that has one.
   void SetEnabled(uint32_t command_id, bool enabled);
+  // True while the user holds the button of `command_id` down. Camera control asks this from
+  // its own thread to repeat a held move, zoom or focus button; safe from any thread.
+  bool IsPressed(uint32_t command_id) const;
   // Stretches the bars across `width` pixels at the top of the parent.
   void Layout(int width);
 
@@ -42,6 +46,9 @@ class FunctionBarWidgets {
     std::vector<std::pair<uint32_t, QAction*>> actions;  // in button order
   };
   std::map<liveview::Bar, BarWidgets> m_bars;
+  // One word per command, made with the bars and never added to later, so that other threads
+  // may read it while the user-interface thread writes.
+  std::map<uint32_t, std::atomic<bool>> m_pressed;
 };
 
 // The 16 x 16 picture of a command's button, drawn in code.

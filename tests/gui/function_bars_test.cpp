@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/qt/img_view_dlg.h"
@@ -372,6 +373,52 @@ TEST(FunctionBars, PresetFunctionOnACameraWithoutPanTiltZoomShowsNoBar) {
   view.dialog->ChooseCamera(1);
   EXPECT_TRUE(gui_test::RunUntil(
       [&] { return view.dialog->BarWidgets().Toolbar(Bar::kMain)->isVisible(); }));
+}
+
+// Camera control repeats a move while its button is held: the bars tell, from any thread,
+// whether a button is down, and forget it when the button is disabled or goes away.
+TEST(FunctionBars, HeldButtonsReportThemselvesPressed) {
+  sim::RecorderConfig config = Plain();
+  config.multiviewFlags = 0;  // camera 1, a dome camera, is shown
+  LiveView view(config);
+  ASSERT_TRUE(view.Connected());
+  ASSERT_TRUE(gui_test::RunUntil([&] { return view.Action(Bar::kMain, cmd::kMoveFunction)->isVisible(); }));
+  view.ReportControl(1);
+  view.Trigger(Bar::kMain, cmd::kMoveFunction);
+  ASSERT_TRUE(view.dialog->BarWidgets().Toolbar(Bar::kMove)->isVisible());
+  QToolBar* bar = view.dialog->BarWidgets().Toolbar(Bar::kMove);
+  QWidget* button = bar->widgetForAction(view.Action(Bar::kMove, cmd::kMoveLeft));
+  ASSERT_NE(button, nullptr);
+  const auto mouse = [&](QEvent::Type type) {
+    const QPointF centre(button->width() / 2.0, button->height() / 2.0);
+    QMouseEvent event(type, centre, button->mapToGlobal(centre), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(button, &event);
+  };
+  const auto pressedElsewhere = [&](uint32_t id) {
+    bool pressed = false;
+    std::thread reader([&] { pressed = view.dialog->BarWidgets().IsPressed(id); });
+    reader.join();
+    return pressed;
+  };
+  const app::FunctionBarWidgets& widgets = view.dialog->BarWidgets();
+  EXPECT_FALSE(pressedElsewhere(cmd::kMoveLeft));
+  mouse(QEvent::MouseButtonPress);
+  EXPECT_TRUE(pressedElsewhere(cmd::kMoveLeft));
+  EXPECT_FALSE(widgets.IsPressed(cmd::kMoveRight));
+  mouse(QEvent::MouseButtonRelease);
+  EXPECT_FALSE(pressedElsewhere(cmd::kMoveLeft));
+
+  mouse(QEvent::MouseButtonPress);
+  view.ReportControl(0);  // control withdrawn: the button is disabled under the finger
+  EXPECT_FALSE(widgets.IsPressed(cmd::kMoveLeft));
+  view.ReportControl(1);
+  mouse(QEvent::MouseButtonRelease);
+  mouse(QEvent::MouseButtonPress);
+  view.Trigger(Bar::kMove, 32804);  // "Back to Camera Function": the bar goes away
+  EXPECT_FALSE(widgets.IsPressed(cmd::kMoveLeft));
+  EXPECT_FALSE(widgets.IsPressed(99999)) << "no such button";
 }
 
 TEST(FunctionBars, ExitClosesTheDialogAfterTeardown) {
