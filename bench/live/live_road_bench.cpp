@@ -118,6 +118,16 @@ Run Measure(const std::string& generation, int fps, int format, bool large, uint
   return r;
 }
 
+void PrintRow(const char* generation, const char* size, const char* rate, const char* to,
+              const Run& r) {
+  const double adds =
+      r.decodeMsPerPicture > 0 ? (r.cpuMsPerPicture / r.decodeMsPerPicture - 1) * 100 : 0;
+  std::printf("%-8s %-9s %-11s %-7s %8.1f %12.3f %12.3f %9.1f%% %11.0f ms\n", generation, size,
+              rate, to, r.picturesPerSecond, r.cpuMsPerPicture, r.decodeMsPerPicture, adds,
+              r.connectToFirstMs);
+  std::fflush(stdout);
+}
+
 }  // namespace
 
 // With arguments (for example `tagged 352x288 unthrottled bitmap`) only the matching cases
@@ -151,25 +161,16 @@ int main(int argc, char** argv) {
       const char* rate = fps == 25 ? "25/s" : plain ? "1000/s" : "unthrottled";
       for (bool screen : {false, true}) {
         if (!selected(c.generation, c.size, rate, screen ? "screen" : "bitmap")) continue;
-        Run r = Measure(c.generation, fps, c.format ? c.format : 21, c.large, 4, screen);
-        const double adds =
-            r.decodeMsPerPicture > 0 ? (r.cpuMsPerPicture / r.decodeMsPerPicture - 1) * 100 : 0;
-        std::printf("%-8s %-9s %-11s %-7s %8.1f %12.3f %12.3f %9.1f%% %11.0f ms\n", c.generation,
-                    c.size, rate, screen ? "screen" : "bitmap", r.picturesPerSecond,
-                    r.cpuMsPerPicture, r.decodeMsPerPicture, adds, r.connectToFirstMs);
-        std::fflush(stdout);
+        const Run r = Measure(c.generation, fps, c.format ? c.format : 21, c.large, 4, screen);
+        PrintRow(c.generation, c.size, rate, screen ? "screen" : "bitmap", r);
       }
     }
   }
   // A recorder that keeps Nagle's algorithm: each message written in pieces waits for the
   // client's acknowledgement of the piece before.
   if (selected("plain", "176x144", "25/s+nagle", "bitmap")) {
-    Run r = Measure("plain", 25, 21, false, 4, false, true);
-    const double adds =
-        r.decodeMsPerPicture > 0 ? (r.cpuMsPerPicture / r.decodeMsPerPicture - 1) * 100 : 0;
-    std::printf("%-8s %-9s %-11s %-7s %8.1f %12.3f %12.3f %9.1f%% %11.0f ms\n", "plain", "176x144",
-                "25/s+nagle", "bitmap", r.picturesPerSecond, r.cpuMsPerPicture,
-                r.decodeMsPerPicture, adds, r.connectToFirstMs);
+    PrintRow("plain", "176x144", "25/s+nagle", "bitmap",
+             Measure("plain", 25, 21, false, 4, false, true));
   }
   return 0;
 }
