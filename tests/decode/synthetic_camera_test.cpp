@@ -43,18 +43,24 @@ int ScreenGrey(const platform::Bitmap& picture, int x, int y) {
   return (p[0] + p[1] + p[2]) / 3;
 }
 
+// Where a text of the pattern starts: the camera number or the clock.
+enum class TextAt { kNumber, kClock };
+
 // The share of font pixels of `label` that the picture shows as drawn (white where the glyph
 // is set, dark where it is not), sampled at the centre of each font pixel.
-double LabelMatch(const platform::Bitmap& picture, const std::string& label) {
+double LabelMatch(const platform::Bitmap& picture, const std::string& label,
+                  TextAt at = TextAt::kNumber) {
   const sim::PatternLayout l = sim::LayoutFor(picture.width, picture.height);
+  const int originX = at == TextAt::kNumber ? l.numberX : l.clockX;
+  const int originY = at == TextAt::kNumber ? l.numberY : l.clockY;
   int good = 0;
   int total = 0;
   for (size_t g = 0; g < label.size(); ++g) {
     for (int row = 0; row < sim::kGlyphHeight; ++row) {
       for (int col = 0; col < sim::kGlyphWidth; ++col) {
         const int x =
-            l.numberX + (static_cast<int>(g) * sim::kGlyphAdvance + col) * l.scaleX + l.scaleX / 2;
-        const int y = l.numberY + row * l.scaleY + l.scaleY / 2;
+            originX + (static_cast<int>(g) * sim::kGlyphAdvance + col) * l.scaleX + l.scaleX / 2;
+        const int y = originY + row * l.scaleY + l.scaleY / 2;
         const int grey = ScreenGrey(picture, x, y);
         good += sim::GlyphPixel(label[g], col, row) ? grey > 160 : grey < 96;
         ++total;
@@ -229,23 +235,7 @@ TEST(SyntheticCamera, ShowsTheClock) {
   picture.Resize(352, 288);
   Bytes payload = camera->NextFrame(0, 352, 288);
   ASSERT_EQ(decoder.Decode(payload.data(), payload.size(), picture), 0);
-  const sim::PatternLayout l = sim::LayoutFor(352, 288);
-  const std::string clock = "23:59:58";
-  int good = 0;
-  int total = 0;
-  for (size_t g = 0; g < clock.size(); ++g) {
-    for (int row = 0; row < sim::kGlyphHeight; ++row) {
-      for (int col = 0; col < sim::kGlyphWidth; ++col) {
-        const int x =
-            l.clockX + (static_cast<int>(g) * sim::kGlyphAdvance + col) * l.scaleX + l.scaleX / 2;
-        const int y = l.clockY + row * l.scaleY + l.scaleY / 2;
-        const int grey = ScreenGrey(picture, x, y);
-        good += sim::GlyphPixel(clock[g], col, row) ? grey > 160 : grey < 96;
-        ++total;
-      }
-    }
-  }
-  EXPECT_GE(static_cast<double>(good) / total, 0.95);
+  EXPECT_GE(LabelMatch(picture, "23:59:58", TextAt::kClock), 0.95);
 }
 
 }  // namespace
