@@ -229,8 +229,13 @@ TEST(PlainSession, SilentRecorderDoesNotHoldAQueuedCommand) {
   const uint32_t start = platform::TickCount();
   h.Queue(29);
   EXPECT_LT(platform::TicksSince(start), 1000u) << "the stream noticed the command";
+  // The command reached the recorder; a new stream (code 36) may already follow it.
   ASSERT_TRUE(h.Recorder().WaitFor(
-      [](const auto& log) { return LastCode(log, Connection::kMain) == 29; }, 2000));
+      [](const auto& log) {
+        const auto codes = Codes(log, Connection::kMain);
+        return std::find(codes.begin(), codes.end(), 29u) != codes.end();
+      },
+      2000));
   h.StopNetworkLoop();
 }
 
