@@ -1,40 +1,63 @@
-// QueueCommand's bounded hand-off.
+// QueueCommand's hand-off, bounded by time.
 #include "live/command_queue.h"
-
-#include <thread>
 
 #include "platform/tick.h"
 
 namespace live {
 
-void QueueCommand(LiveSession& s) {
-  if (!s.sessionLock) return;
-  platform::NamedMutex& lock = *s.sessionLock;
+namespace {
 
-  for (int attempt = 0; attempt < 600000; ++attempt) {
-    if (!lock.Lock(1)) {
-      platform::SleepMs(1);
-      continue;
-    }
-    if (s.commandPending.load()) {
-      // The slot is still taken: try again at once, as the attempts are counted, not timed.
+// Whether a network thread runs, or may still come, to take a command from the pending slot.
+// The plain login runs with login pending set; a tagged session never starts the thread.
+bool NetworkThreadExpected(const LiveSession& s) {
+  if (s.closing.load()) return false;
+  if (s.running.load()) return true;
+  if (!s.loginPending.load()) return false;
+  const uint32_t state = s.connectState.load();
+  return state == kConnectPending || state == kConnectedPlain;
+}
+
+CommandHandOff WhyNotExpected(const LiveSession& s) {
+  return !s.closing.load() && s.connectState.load() == kConnectedTagged
+             ? CommandHandOff::kNoNetworkThread
+             : CommandHandOff::kStopped;
+}
+
+}  // namespace
+
+CommandHandOff QueueCommand(LiveSession& s) {
+  if (!s.sessionLock) return CommandHandOff::kNoNetworkThread;
+  platform::NamedMutex& lock = *s.sessionLock;
+  const uint32_t start = platform::TickCount();
+  const uint32_t limit = s.commandWaitLimitMs;
+
+  // The slot is free once the network thread has answered the command before this one.
+  for (bool placed = false; !placed;) {
+    if (!NetworkThreadExpected(s)) return WhyNotExpected(s);
+    if (platform::TicksSince(start) >= limit) return CommandHandOff::kDropped;
+    if (lock.Lock(1)) {
+      if (!s.commandPending.load()) {
+        s.pending = s.outgoing;
+        s.commandPending.store(1);
+        placed = true;
+      }
       lock.Unlock();
-      if (s.closing.load()) break;
-      std::this_thread::yield();
-      continue;
     }
-    s.pending = s.outgoing;
-    s.commandPending.store(1);
-    lock.Unlock();
-    break;
+    if (!placed) platform::SleepMs(1);
   }
 
-  for (int round = 0; round < 10000; ++round) {
+  // Until the network thread has taken it, another command would find the slot occupied.
+  for (;;) {
+    if (!NetworkThreadExpected(s)) return CommandHandOff::kStopped;
     if (lock.Lock(1)) {
-      const bool done = !s.commandPending.load() || !s.running.load();
+      const bool taken = !s.commandPending.load();
+      const bool running = s.running.load() != 0;
       lock.Unlock();
-      if (done) return;
+      if (taken) return CommandHandOff::kTaken;
+      // During the plain login nothing takes the slot yet; the command waits there.
+      if (!running) return CommandHandOff::kPending;
     }
+    if (platform::TicksSince(start) >= limit) return CommandHandOff::kPending;
     platform::SleepMs(1);
   }
 }

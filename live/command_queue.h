@@ -1,13 +1,29 @@
 // Handing a command from the user interface to the plain network thread.
 #pragma once
 
+#include <cstdint>
+
 #include "live/live_session.h"
 
 namespace live {
 
-// User-interface thread, after it has filled session.outgoing: places the command in the
-// pending slot once the slot is free, then waits (bounded) until the network thread has taken
-// it or the session stops. A command that cannot be placed within the attempts is dropped.
-void QueueCommand(LiveSession& session);
+enum class CommandHandOff {
+  kTaken,            // the network thread took the command (it is being sent or was sent)
+  kPending,          // in the pending slot; the network thread sends it when it gets there
+  kNoNetworkThread,  // no network thread takes commands (tagged protocol): nothing was placed
+  kStopped,          // the session stopped or is closing: the command will not be sent
+  kDropped,          // the slot stayed taken for the whole limit: the command was not placed
+};
+
+// True when the command will reach the recorder, or already did.
+inline bool HandedOver(CommandHandOff result) {
+  return result == CommandHandOff::kTaken || result == CommandHandOff::kPending;
+}
+
+// Called after session.outgoing was filled, on the user-interface thread or camera control's.
+// Places the command in the pending slot once the slot is free, then waits until the network
+// thread has taken it or the session stops; never longer than session.commandWaitLimitMs in
+// all, whatever the machine's speed.
+CommandHandOff QueueCommand(LiveSession& session);
 
 }  // namespace live

@@ -22,4 +22,10 @@ struct CommandSlot {
 };
 static_assert(sizeof(CommandSlot) == 128, "a command slot is 128 bytes");
 
+// How long a command may wait for the slot and its hand-over. The network thread keeps the
+// slot for one exchange (ending a stream, sending the command, reading its reply), which on a
+// slow link to a slow recorder takes a second or two. Five seconds is more than twice that and
+// still short enough for a user who clicked to be told that the command did not go out.
+inline constexpr uint32_t kCommandWaitLimitMs = 5000;
+
 }  // namespace live

@@ -138,6 +138,8 @@ struct LiveSession {
   std::shared_ptr<platform::NamedMutex> paintLock;
   CommandSlot outgoing;
   CommandSlot pending;
+  // The longest QueueCommand holds its caller; tests shorten it.
+  uint32_t commandWaitLimitMs = kCommandWaitLimitMs;
   CommandSlot sending;
   std::atomic<uint32_t> commandPending{0};
   std::atomic<uint32_t> running{0};

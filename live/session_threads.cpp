@@ -52,11 +52,19 @@ uint32_t RunExchanges(LiveSession& s) {
     }
     if (!SendQueuedCommand(s)) return res::kErrUiSendCommand;
     if (s.cameraStatusView.load()) {
-      // The status view repeats its request (the command just sent) about once a second.
+      // The status view repeats its request about once a second. A command the user queued
+      // meanwhile goes out first, without waiting out the second; the request that follows
+      // it is the status request again, not a repeat of the user's command.
       s.Hooks().Post(kWmPaint);
-      SleepWhileRunning(s, 1000);
+      const uint32_t start = platform::TickCount();
+      while (s.running.load() && !s.commandPending.load() &&
+             platform::TicksSince(start) < kStatusRepeatMs)
+        platform::SleepMs(10);
       if (s.sessionLock->Lock()) {
-        if (s.cameraStatusView.load()) s.commandPending = 1;
+        if (s.cameraStatusView.load() && !s.commandPending.load()) {
+          s.pending.Set(plain::kCameraStatus);
+          s.commandPending = 1;
+        }
         s.sessionLock->Unlock();
       }
       continue;

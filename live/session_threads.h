@@ -16,6 +16,8 @@ inline constexpr uint32_t kPtzStopPollMs = 25;
 inline constexpr uint32_t kTeardownSettleMs = 1000;
 // After the plain login, the network thread waits this long before the first exchange.
 inline constexpr uint32_t kPlainSettleMs = 1000;
+// The camera status view asks for the status this often.
+inline constexpr uint32_t kStatusRepeatMs = 1000;
 
 // The live view's start: clears the marks and creates the three named locks. False when a
 // lock could not be created ("Mutex Create Failed"; no connect is attempted).

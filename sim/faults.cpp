@@ -1,6 +1,9 @@
 // FaultPlan: which configured fault applies at a step of a connection.
 #include "sim/faults.h"
 
+#include <algorithm>
+
+#include "platform/tick.h"
 #include "sim/peer_link.h"
 
 namespace sim {
@@ -15,6 +18,8 @@ uint32_t DefaultFaultValue(FaultAction action) {
       return 12;
     case FaultAction::kOversizeMediaLength:
       return 716801;  // one more than the largest picture a client can hold
+    case FaultAction::kDelayReply:
+      return 300;
     default:
       return 0;
   }
@@ -28,6 +33,16 @@ void StallConnection(PeerLink& link, const StallReader& reader) {
     link.Stall();
   }
   link.Close();
+}
+
+bool CommitDelay(const Fault& fault, const PeerLink& link) {
+  if (fault.action != FaultAction::kDelayReply) return true;
+  const uint32_t start = platform::TickCount();
+  while (platform::TicksSince(start) < fault.value) {
+    if (link.Stopping()) return false;
+    platform::SleepMs(std::min<uint32_t>(10, fault.value - platform::TicksSince(start)));
+  }
+  return !link.Stopping();
 }
 
 bool CommitEndingFault(const Fault& fault, PeerLink& link, const StallReader& reader) {

@@ -16,6 +16,7 @@ class PeerLink;
 enum class FaultAction {
   kDisconnect,             // close the connection
   kStall,                  // stop sending, keep the connection open until the peer leaves
+  kDelayReply,             // answer only after `value` ms (a slow recorder)
   kOversizeLength,         // plain: a reply, or a frame's first piece, with length `value`
   kWrongContinuationCode,  // plain stream: a frame continuation message with code `value`
   kShortTaggedReply,       // tagged: a reply whose total length is `value` (e.g. 12 or 8)
@@ -42,7 +43,8 @@ struct Fault {
 };
 
 // The value an action uses when the fault leaves it 0: 40952 for an oversize plain length, 99
-// for a wrong continuation code, 12 for a short tagged reply, 716801 for an oversize picture.
+// for a wrong continuation code, 12 for a short tagged reply, 716801 for an oversize picture,
+// 300 ms for a delayed reply.
 uint32_t DefaultFaultValue(FaultAction action);
 
 // Reads one whole client message and logs it without answering; false when the connection
@@ -55,6 +57,9 @@ using StallReader = std::function<bool()>;
 bool CommitEndingFault(const Fault& fault, PeerLink& link, const StallReader& reader = nullptr);
 // Sends nothing more until the connection ends, reading with `reader` as above.
 void StallConnection(PeerLink& link, const StallReader& reader);
+// Waits out a kDelayReply fault (nothing for the other actions). False when the recorder
+// stops meanwhile.
+bool CommitDelay(const Fault& fault, const PeerLink& link);
 
 // The faults of one recorder and the checks the connection handlers make at each step. The
 // handlers pass their own counts, so the plan holds no per-connection state and may be shared

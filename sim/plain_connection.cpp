@@ -63,6 +63,7 @@ class PlainConnection {
     if (!ReadRequest(&message)) return false;
     if (auto fault = m_context.faults.BeforeReply(Connection::kMain, message.code, m_replies)) {
       if (CommitEndingFault(*fault, m_link, LoggingReader())) return false;
+      if (!CommitDelay(*fault, m_link)) return false;
       if (fault->action == FaultAction::kOversizeLength) {
         // A reply announcing more than any client can hold; nothing sensible can follow it.
         uint8_t bad[kPlainHeaderSize];

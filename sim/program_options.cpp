@@ -31,6 +31,7 @@ bool ParseNumber(const std::string& text, uint64_t max, uint64_t* value) {
 const std::map<std::string, FaultAction> kActions = {
     {"disconnect", FaultAction::kDisconnect},
     {"stall", FaultAction::kStall},
+    {"delay-reply", FaultAction::kDelayReply},
     {"oversize-length", FaultAction::kOversizeLength},
     {"wrong-continuation", FaultAction::kWrongContinuationCode},
     {"short-reply", FaultAction::kShortTaggedReply},
@@ -127,8 +128,8 @@ const char* ProgramUsage() {
          "  --io-modules N                     I/O modules of 16 inputs and outputs, 0..8\n"
          "  --refuse login|side-login|password|client   refuse that step (repeatable)\n"
          "  --fault ACTION:TRIGGER[:N[:VALUE]][@CONNECTION]   inject a fault (repeatable)\n"
-         "      ACTION  disconnect stall oversize-length wrong-continuation short-reply\n"
-         "              bad-media-magic oversize-media\n"
+         "      ACTION  disconnect stall delay-reply oversize-length wrong-continuation\n"
+         "              short-reply bad-media-magic oversize-media (VALUE: ms of delay-reply)\n"
          "      TRIGGER after-hello after-replies:N at-code:CODE in-stream:N after-pictures:N\n"
          "      CONNECTION main media event control-first control-second (default main)\n"
          "  --fps N                            frames per second (default 25); 0 = tagged "

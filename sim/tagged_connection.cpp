@@ -81,6 +81,7 @@ class TaggedConnection {
 
     if (auto fault = m_context.faults.BeforeReply(m_role, message.code, m_replies)) {
       if (CommitEndingFault(*fault, m_link, LoggingReader())) return false;
+      if (!CommitDelay(*fault, m_link)) return false;
       if (fault->action == FaultAction::kShortTaggedReply) {
         std::vector<uint8_t> reply = TaggedReply(message.code, message.argument, fault->value);
         reply.resize(std::max<size_t>(fault->value, 8));

@@ -191,6 +191,8 @@ void ImgViewDlg::Command(uint32_t id) {
     m_picture->Post(platform::kWmPaint);
   }
   SyncBars();
+  // A command the recorder could not be given is reported now, not at the next tick.
+  AfterSessionEvent();
 }
 
 }  // namespace app

@@ -1,26 +1,37 @@
 // The live view's commands to the recorder.
 #include "liveview/session/view_commands.h"
 
-#include "live/command_queue.h"
+#include "resources/string_ids.h"
 
 namespace liveview {
 
 namespace {
 
-void Queue(live::LiveSession& s, uint32_t code, const uint8_t* payload = nullptr, uint32_t length = 0) {
+using live::CommandHandOff;
+
+CommandHandOff Queue(live::LiveSession& s, uint32_t code, const uint8_t* payload = nullptr,
+                     uint32_t length = 0) {
   s.outgoing.Set(code, payload, length);
-  live::QueueCommand(s);
+  const CommandHandOff result = live::QueueCommand(s);
+  if (result == CommandHandOff::kDropped) s.Hooks().ShowMessage(res::kErrUiSendCommand);
+  return result;
 }
 
-void QueueWords(live::LiveSession& s, uint32_t code, uint32_t a) {
+CommandHandOff QueueWords(live::LiveSession& s, uint32_t code, uint32_t a) {
   uint8_t payload[4];
   live::PutU32(payload, a);
-  Queue(s, code, payload, 4);
+  return Queue(s, code, payload, 4);
+}
+
+// A local state changed ahead of its command stands when the recorder gets the command, or
+// when there is no recorder side to tell (tagged protocol).
+bool KeepsLocalState(CommandHandOff result) {
+  return live::HandedOver(result) || result == CommandHandOff::kNoNetworkThread;
 }
 
 }  // namespace
 
-void QueueQuality(live::LiveSession& s, Quality quality) {
+CommandHandOff QueueQuality(live::LiveSession& s, Quality quality) {
   uint32_t value = 50, second = 2;
   if (quality == Quality::kHigh) {
     value = 75;
@@ -31,41 +42,58 @@ void QueueQuality(live::LiveSession& s, Quality quality) {
   uint8_t payload[8];
   live::PutU32(payload, value);
   live::PutU32(payload + 4, second);
-  Queue(s, live::plain::kQuality, payload, 8);
+  return Queue(s, live::plain::kQuality, payload, 8);
 }
 
-void QueuePictureSize(live::LiveSession& s, PictureSize size) {
+CommandHandOff QueuePictureSize(live::LiveSession& s, PictureSize size) {
   uint8_t payload[4] = {};
   live::PutU16(payload, static_cast<uint16_t>(size));
-  Queue(s, live::plain::kPictureSize, payload, 4);
+  return Queue(s, live::plain::kPictureSize, payload, 4);
 }
 
-void QueueRotate(live::LiveSession& s) {
-  const uint32_t rotated = 1 - (s.rotated.load() ? 1 : 0);
-  s.rotated = rotated;
-  QueueWords(s, live::plain::kRotate, rotated);
+CommandHandOff QueueRotate(live::LiveSession& s) {
+  // Turned before the command goes, so that the recorder's first turned picture is drawn
+  // turned.
+  const uint32_t before = s.rotated.load() ? 1 : 0;
+  s.rotated = 1 - before;
+  const CommandHandOff result = QueueWords(s, live::plain::kRotate, 1 - before);
+  if (!KeepsLocalState(result)) s.rotated = before;
+  return result;
 }
 
-void QueueMonitoring(live::LiveSession& s, Monitoring what) {
+CommandHandOff QueueMonitoring(live::LiveSession& s, Monitoring what) {
   switch (what) {
-    case Monitoring::kStartAll: Queue(s, live::plain::kStartAllMonitoring); break;
-    case Monitoring::kStartCurrent: Queue(s, live::plain::kStartCameraMonitoring); break;
-    case Monitoring::kStopAll: Queue(s, live::plain::kStopAllMonitoring); break;
-    case Monitoring::kStopCurrent: Queue(s, live::plain::kStopCameraMonitoring); break;
+    case Monitoring::kStartAll:
+      return Queue(s, live::plain::kStartAllMonitoring);
+    case Monitoring::kStartCurrent:
+      return Queue(s, live::plain::kStartCameraMonitoring);
+    case Monitoring::kStopAll:
+      return Queue(s, live::plain::kStopAllMonitoring);
+    case Monitoring::kStopCurrent:
+      return Queue(s, live::plain::kStopCameraMonitoring);
   }
+  return CommandHandOff::kStopped;
 }
 
-void ToggleCameraStatusView(live::LiveSession& s) {
+CommandHandOff ToggleCameraStatusView(live::LiveSession& s) {
   if (s.cameraStatusView.load() != 0) {
+    // Off needs no command: the network thread goes back to the pictures by itself.
     s.cameraStatusView = 0;
-    return;
+    return CommandHandOff::kTaken;
   }
+  // On before the request goes, so that the network thread ends the stream for it.
   s.cameraStatusView = 1;
-  Queue(s, live::plain::kCameraStatus);
+  const CommandHandOff result = Queue(s, live::plain::kCameraStatus);
+  if (!KeepsLocalState(result)) s.cameraStatusView = 0;
+  return result;
 }
 
-void QueueSelectView(live::LiveSession& s, uint32_t view) { QueueWords(s, live::plain::kSelectView, view); }
+CommandHandOff QueueSelectView(live::LiveSession& s, uint32_t view) {
+  return QueueWords(s, live::plain::kSelectView, view);
+}
 
-void QueueCameraList(live::LiveSession& s) { Queue(s, live::plain::kCameraList); }
+CommandHandOff QueueCameraList(live::LiveSession& s) {
+  return Queue(s, live::plain::kCameraList);
+}
 
 }  // namespace liveview

@@ -179,22 +179,38 @@ TEST(PlainSession, CommandQueuedDuringTheStreamEndsItAndANewStreamStarts) {
   EXPECT_EQ(h.StopNetworkLoop(), 0u);
 }
 
+// Codes on the main connection from the first `first` onwards.
+std::vector<uint32_t> CodesFrom(const std::vector<sim::ClientMessage>& log, uint32_t first) {
+  const auto codes = Codes(log, Connection::kMain);
+  const auto from = std::find(codes.begin(), codes.end(), first);
+  return std::vector<uint32_t>(from, codes.end());
+}
+
+// True when `later` follows `earlier` on the main connection.
+bool InOrder(const std::vector<sim::ClientMessage>& log, uint32_t earlier, uint32_t later) {
+  const auto codes = CodesFrom(log, earlier);
+  return !codes.empty() && std::find(codes.begin() + 1, codes.end(), later) != codes.end();
+}
+
 // Two threads queue at once (the user interface and camera control do): the second waits
 // until the first command has left the pending slot, and both reach the recorder in order.
+// The network loop starts only after a pause, so the second command is seen waiting however
+// fast the machine is.
 TEST(PlainSession, ASecondCommandWaitsUntilTheFirstLeftThePendingSlot) {
   SessionHarness h(PlainConfig());
   ASSERT_EQ(h.LoginPlain(), 0u);
   live::LiveSession& s = h.Session();
   std::atomic<bool> firstDone{false}, secondDone{false};
+  live::CommandHandOff firstResult{}, secondResult{};
   std::thread first([&] {
-    h.Queue(32);
+    firstResult = h.Queue(32);
     firstDone = true;
   });
   const uint32_t start = platform::TickCount();
   while (!s.commandPending.load() && platform::TicksSince(start) < 2000) platform::SleepMs(1);
   ASSERT_EQ(s.commandPending.load(), 1u);
   std::thread second([&] {
-    h.Queue(29);
+    secondResult = h.Queue(29);
     secondDone = true;
   });
   platform::SleepMs(200);
@@ -205,15 +221,39 @@ TEST(PlainSession, ASecondCommandWaitsUntilTheFirstLeftThePendingSlot) {
   h.StartNetworkLoop();
   first.join();
   second.join();
-  EXPECT_TRUE(firstDone.load());
-  EXPECT_TRUE(secondDone.load());
+  EXPECT_EQ(firstResult, live::CommandHandOff::kTaken);
+  EXPECT_EQ(secondResult, live::CommandHandOff::kTaken);
+  EXPECT_TRUE(h.Recorder().WaitFor([](const auto& log) { return InOrder(log, 32, 29); }, 2000));
+  EXPECT_EQ(h.StopNetworkLoop(), 0u);
+}
+
+// A recorder that takes seconds to answer keeps the slot taken all that time; a command
+// queued meanwhile is not dropped but goes out after the answer.
+TEST(PlainSession, ACommandQueuedWhileASlowRecorderHoldsTheSlotStillArrives) {
+  constexpr uint32_t kAnswerDelayMs = 3000;
+  static_assert(kAnswerDelayMs < live::kCommandWaitLimitMs);
+  sim::RecorderConfig config = PlainConfig();
+  config.faults.push_back({sim::FaultAction::kDelayReply, sim::FaultTrigger::kAtCode,
+                           Connection::kMain, 0, 32, kAnswerDelayMs});
+  SessionHarness h(config);
+  ASSERT_EQ(h.LoginPlain(), 0u);
+  ASSERT_TRUE(h.Command(14, U32(0)));
+  h.StartNetworkLoop();
+  live::CommandHandOff firstResult{};
+  std::thread first([&] { firstResult = h.Queue(32); });
+  // The status request is on the wire and unanswered: the slot is taken.
   ASSERT_TRUE(h.Recorder().WaitFor(
-      [](const auto& log) {
-        auto codes = Codes(log, Connection::kMain);
-        auto a = std::find(codes.begin(), codes.end(), 32u);
-        return a != codes.end() && std::find(a, codes.end(), 29u) != codes.end();
-      },
-      2000));
+      [](const auto& log) { return LastCode(log, Connection::kMain) == 32; }, 2000));
+  EXPECT_EQ(h.Session().commandPending.load(), 1u);
+
+  EXPECT_EQ(h.Queue(29), live::CommandHandOff::kTaken);
+  EXPECT_EQ(h.Session().cameraStatus[0], 3)
+      << "the second command waited for the first one's answer";
+  first.join();
+  EXPECT_EQ(firstResult, live::CommandHandOff::kTaken);
+  ASSERT_TRUE(h.Recorder().WaitFor([](const auto& log) { return InOrder(log, 32, 29); }, 2000));
+  const auto codes = CodesFrom(h.Recorder().Received(), 32);
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), 29u), 1) << "sent once";
   EXPECT_EQ(h.StopNetworkLoop(), 0u);
 }
 

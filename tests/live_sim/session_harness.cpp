@@ -100,9 +100,9 @@ bool SessionHarness::Command(uint32_t code, std::vector<uint8_t> payload) {
   return live::SendQueuedCommand(m_session);
 }
 
-void SessionHarness::Queue(uint32_t code, std::vector<uint8_t> payload) {
+live::CommandHandOff SessionHarness::Queue(uint32_t code, std::vector<uint8_t> payload) {
   m_session.outgoing.Set(code, payload.data(), static_cast<uint32_t>(payload.size()));
-  live::QueueCommand(m_session);
+  return live::QueueCommand(m_session);
 }
 
 void SessionHarness::StartNetworkLoop() {

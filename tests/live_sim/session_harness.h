@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "live/command_queue.h"
 #include "live/live_session.h"
 #include "sim/recorder.h"
 
@@ -61,7 +62,7 @@ class SessionHarness {
   // The error the loop ended with by itself, once it has ended (waits at most timeout_ms).
   bool WaitLoopEnded(int timeout_ms, uint32_t* error);
   // Queues a command from this thread as the user interface does.
-  void Queue(uint32_t code, std::vector<uint8_t> payload = {});
+  live::CommandHandOff Queue(uint32_t code, std::vector<uint8_t> payload = {});
 
   std::atomic<uint32_t> framesConsumed{0};
   std::vector<uint32_t> consumedSizes;  // guarded by consumedLock

@@ -81,17 +81,19 @@ TEST(SessionThreads, PlainSessionRunsStreamsAndTearsDownInTime) {
   EXPECT_TRUE(run.hooks.messages.empty()) << "closing reports nothing";
 }
 
-TEST(SessionThreads, TaggedSessionHasNoNetworkThreadAndQueuedCommandsStayPending) {
+// Nothing would ever take a command from the slot, so queueing does not wait for it: every
+// command returns at once, the second as the first.
+TEST(SessionThreads, TaggedSessionHasNoNetworkThreadAndQueueingDoesNotWait) {
   sim::RecorderConfig config;
   config.generation = sim::Generation::kTagged;
   SessionRun run(config);
   ASSERT_TRUE(run.WaitFor([&] { return run.session.connectState.load() == live::kConnectedTagged; }));
   ASSERT_TRUE(run.WaitFor([&] { return run.hooks.mediaPictures.load() > 0; }));
-  run.session.outgoing.Set(live::plain::kCameraStatus);
-  const uint32_t start = platform::TickCount();
-  live::QueueCommand(run.session);
-  EXPECT_LT(platform::TicksSince(start), 500u) << "returns after its first wait round";
-  EXPECT_EQ(run.session.commandPending.load(), 1u);
+  for (uint32_t code : {live::plain::kCameraList, live::plain::kCameraStatus}) {
+    run.session.outgoing.Set(code);
+    EXPECT_EQ(live::QueueCommand(run.session), live::CommandHandOff::kNoNetworkThread);
+  }
+  EXPECT_EQ(run.session.commandPending.load(), 0u);
   EXPECT_FALSE(run.session.networkThread.Started());
   const uint32_t took = run.TearDown();
   EXPECT_LE(took, live::kTeardownSettleMs + 200);

@@ -3,6 +3,8 @@
 // repeated request, and closing while a command waits.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "live/command_queue.h"
 #include "liveview/presentation/live_view_core.h"
 #include "liveview/session/view_commands.h"
@@ -95,27 +97,35 @@ TEST(LiveViewCore, CameraStatusIsAskedForAboutOnceASecondWhileItsViewIsOn) {
   EXPECT_LE(asked, 5);
   EXPECT_EQ(view.core->Session().streaming.load(), 0u) << "no pictures while the status is shown";
   liveview::ToggleCameraStatusView(view.core->Session());
-  ASSERT_TRUE(view.RunUntil(
-      [&] { return static_cast<int>(view.core->Presentation().PicturesDecoded()) > framesBefore + 5; }));
+  ASSERT_TRUE(view.RunUntil([&] {
+    return static_cast<int>(view.core->Presentation().PicturesDecoded()) > framesBefore + 5;
+  }));
+}
+
+// A recorder that never answers code 29 keeps the pending slot taken for good.
+sim::RecorderConfig SilentOnMonitoring() {
+  sim::RecorderConfig config = Config(sim::Generation::kPlain);
+  config.faults.push_back(
+      {sim::FaultAction::kStall, sim::FaultTrigger::kAtCode, sim::Connection::kMain, 0, 29});
+  return config;
 }
 
 TEST(LiveViewCore, ClosingEndsAQueueCommandThatWaits) {
-  sim::RecorderConfig config = Config(sim::Generation::kTagged);
-  View view(config);
+  View view(SilentOnMonitoring());
   ASSERT_TRUE(view.RunUntil([&] { return view.core->Connected(); }));
   live::LiveSession& s = view.core->Session();
-  // In the tagged protocol nothing takes the slot: a first command stays pending...
-  s.outgoing.Set(live::plain::kCameraList);
-  live::QueueCommand(s);
-  ASSERT_EQ(s.commandPending.load(), 1u);
-  // ...and a second waits for the slot until the live view closes.
+  s.commandWaitLimitMs = 200;
+  EXPECT_EQ(liveview::QueueMonitoring(s, liveview::Monitoring::kStartCurrent),
+            live::CommandHandOff::kPending);
+  // The second command waits for the slot until the live view closes, well before its limit.
+  s.commandWaitLimitMs = live::kCommandWaitLimitMs;
   std::thread closer([&] {
     platform::SleepMs(200);
     s.closing = 1;
   });
   const uint32_t start = platform::TickCount();
-  live::QueueCommand(s);
-  EXPECT_LT(platform::TicksSince(start), 1500u);
+  EXPECT_EQ(liveview::QueueCameraList(s), live::CommandHandOff::kStopped);
+  EXPECT_LT(platform::TicksSince(start), live::kCommandWaitLimitMs);
   closer.join();
 }
 
@@ -126,6 +136,39 @@ struct PacingCase {
   uint32_t audioBlocksPerSecond;
   bool shown;
 };
+
+// A command that cannot be handed over is not lost without a word, and the state it would
+// have changed stays as the recorder has it.
+TEST(LiveViewCore, ADroppedCommandIsReportedAndChangesNothing) {
+  View view(SilentOnMonitoring());
+  ASSERT_TRUE(view.RunUntil([&] { return view.core->Connected(); }));
+  live::LiveSession& s = view.core->Session();
+  s.commandWaitLimitMs = 200;
+  ASSERT_EQ(liveview::QueueMonitoring(s, liveview::Monitoring::kStartCurrent),
+            live::CommandHandOff::kPending);
+  ASSERT_TRUE(view.RunUntil([&] { return view.Count(29) == 1; }));
+
+  EXPECT_EQ(liveview::QueueRotate(s), live::CommandHandOff::kDropped);
+  EXPECT_EQ(s.rotated.load(), 0u) << "not turned: the recorder was never told";
+  EXPECT_EQ(liveview::ToggleCameraStatusView(s), live::CommandHandOff::kDropped);
+  EXPECT_EQ(s.cameraStatusView.load(), 0u);
+  EXPECT_EQ(view.core->Messages(),
+            (std::vector<uint32_t>{res::kErrUiSendCommand, res::kErrUiSendCommand}));
+  EXPECT_EQ(view.Count(27), 0);
+}
+
+// A command given while the status view is on goes out once, and the status requests go on.
+TEST(LiveViewCore, ACommandInTheStatusViewIsSentOnceAndTheStatusRequestsGoOn) {
+  View view(Config(sim::Generation::kPlain));
+  ASSERT_TRUE(view.RunUntil([&] { return view.core->Connected(); }));
+  live::LiveSession& s = view.core->Session();
+  ASSERT_EQ(liveview::ToggleCameraStatusView(s), live::CommandHandOff::kTaken);
+  ASSERT_TRUE(view.RunUntil([&] { return view.Count(32) >= 1; }));
+  EXPECT_TRUE(live::HandedOver(liveview::QueueMonitoring(s, liveview::Monitoring::kStopCurrent)));
+  ASSERT_TRUE(view.RunUntil([&] { return view.Count(32) >= 3; }));
+  EXPECT_EQ(view.Count(31), 1) << "the status view repeats its own request, not the user's";
+  liveview::ToggleCameraStatusView(s);
+}
 
 TEST(LiveViewCore, WhatReachesTheScreen) {
   const PacingCase cases[] = {
