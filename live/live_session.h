@@ -114,6 +114,12 @@ struct LiveSession {
   std::atomic<uint8_t> controlStatus{0};
   std::atomic<uint16_t> cameraControlValue{0};
   std::atomic<uint16_t> ioControlValue{0};
+  // Written by the user-interface thread, read by camera control's worker: whether the I/O
+  // bars are in use, the module chosen on them (1..8, 0 none), and the direction held on the
+  // keyboard (16 up, 32 down, 128 left, 256 right, 64 home; 0 none).
+  std::atomic<uint32_t> ioMode{0};
+  std::atomic<uint16_t> selectedModule{0};
+  std::atomic<int32_t> keyMoveMask{0};
   std::array<uint8_t, plain::kCameraTableSize> cameraTable{};
   std::array<uint8_t, plain::kCameraStatusSize> cameraStatus{};
   std::atomic<int> pictureWidth{176};
