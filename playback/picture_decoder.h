@@ -15,11 +15,16 @@ class PictureDecoder {
   // Prepares for pictures of width x height. False when it cannot.
   virtual bool Begin(int width, int height) = 0;
   // Decodes one payload as a picture of the Begin size into `pixels` (24-bit blue, green, red,
-  // rows of width * 3 bytes, the first row at the lowest address), writing at most `capacity`  //
-  // bytes whatever size the payload claims. The payload may be worked on in place (it must read as
-  // before when the call returns); at least 8 bytes after it are readable. False when the payload
-  // is rejected; the pixels then keep the previous picture.
+  // rows of width * 3 bytes, the first row at the lowest address), writing at most `capacity`
+  // bytes whatever size the payload claims. The payload may be worked on in place (it must read
+  // as before when the call returns); at least 8 bytes after it are readable. False when the
+  // payload is rejected; the pixels then keep the previous picture.
   virtual bool Decode(uint8_t* payload, size_t length, uint8_t* pixels, size_t capacity) = 0;
+  // After a Decode that returned false because the payload's picture is larger than the Begin
+  // size: true, with the size the payload announced, for a new set-up. A decoder that never
+  // refuses a picture for its size (it writes at most `capacity` bytes whatever the payload
+  // says) keeps this default.
+  virtual bool RefusedSize(int* /*width*/, int* /*height*/) const { return false; }
 };
 
 // Makes a fresh decoder for each set-up; may return null when none can be made.

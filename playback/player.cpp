@@ -38,18 +38,41 @@ void RpbPlayer::SetUp(uint32_t width, uint32_t height) {
   m_bitmap.Resize(w, DisplayHeight(w, h));
 }
 
+bool RpbPlayer::DecodeIntoBitmap(uint8_t* payload, size_t length) {
+  if (!m_decoder || m_bitmap.Empty()) return false;
+  // The decoder writes a picture of the set-up size; for field pictures that is the first
+  // half of the bitmap, which the doubling then spreads over all of it.
+  const size_t picture_bytes = static_cast<size_t>(m_setUpWidth) * m_setUpHeight * 3;
+  const size_t capacity = std::min(picture_bytes, m_bitmap.SizeBytes());
+  return m_decoder->Decode(payload, length, m_bitmap.pixels.data(), capacity);
+}
+
+bool RpbPlayer::SetUpForRefusedSize() {
+  int width = 0, height = 0;
+  if (!m_decoder || !m_decoder->RefusedSize(&width, &height)) return false;
+  // Beyond kMaxSide a set-up would leave no bitmap at all; the current one still shows a
+  // later picture that fits.
+  if (width <= 0 || height <= 0 || static_cast<uint32_t>(width) > kMaxSide ||
+      static_cast<uint32_t>(height) > kMaxSide) {
+    return false;
+  }
+  SetUp(static_cast<uint32_t>(width), static_cast<uint32_t>(height));
+  return HasBitmap();
+}
+
 void RpbPlayer::ShowPicture(uint8_t* payload, size_t length) {
   if (!m_bitmap.Empty()) {
-    // The decoder writes a picture of the set-up size; for field pictures that is the first
-    // half of the bitmap, which the doubling then spreads over all of it.
-    const size_t picture_bytes = static_cast<size_t>(m_setUpWidth) * m_setUpHeight * 3;
-    const size_t capacity = std::min(picture_bytes, m_bitmap.SizeBytes());
+    bool decoded = DecodeIntoBitmap(payload, length);
+    // The payload that announced the larger picture carries its header: it decodes once the
+    // player is set up for it.
+    if (!decoded && SetUpForRefusedSize()) decoded = DecodeIntoBitmap(payload, length);
     // A rejected payload leaves the previous picture, already repaired; repairing it again
     // would stretch it.
-    if (m_decoder && m_decoder->Decode(payload, length, m_bitmap.pixels.data(), capacity)) {
+    if (decoded) {
       RepairLines(m_bitmap, static_cast<int>(m_setUpWidth), static_cast<int>(m_setUpHeight));
     }
-    Render();
+    // A set-up that could not be had leaves nothing to draw.
+    if (!m_bitmap.Empty()) Render();
   }
   // Counted even without a bitmap: the play must still reach its end.
   const uint32_t shown = m_play.shown.fetch_add(1) + 1;

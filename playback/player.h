@@ -62,6 +62,9 @@ class RpbPlayer : public RpbPictureSink {
   // A size the player cannot hold (0, or a side beyond kMaxSide) or a decoder that cannot
   // begin leaves it without a bitmap: pictures are then counted but not drawn.
   void SetUp(uint32_t width, uint32_t height) override;
+  // Decodes into the bitmap and draws it. A payload refused because its picture is larger
+  // than the set-up (a recording that changes size) sets the player up again at that size,
+  // up to kMaxSide, and is decoded again.
   void ShowPicture(uint8_t* payload, size_t length) override;
   // Draws the bitmap, saves a requested snapshot, prepares the time stamp.
   void Render();
@@ -72,6 +75,12 @@ class RpbPlayer : public RpbPictureSink {
   std::string TimeStampText() const;
 
  private:
+  // Decodes one payload into the bitmap; true when it gave a picture.
+  bool DecodeIntoBitmap(uint8_t* payload, size_t length);
+  // After a refused payload: sets up at the size it announced. False when none was refused or
+  // the size is beyond kMaxSide.
+  bool SetUpForRefusedSize();
+
   RpbPlayState& m_play;
   PlayerView* const m_view;
   const PictureDecoderFactory m_decoders;

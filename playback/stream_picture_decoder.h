@@ -22,6 +22,12 @@ class StreamPictureDecoder final : public PictureDecoder {
   bool Decode(uint8_t* payload, size_t length, uint8_t* pixels, size_t capacity) override {
     return m_decoder.Decode(payload, length, pixels, capacity) == 0;
   }
+  bool RefusedSize(int* width, int* height) const override {
+    if (!m_decoder.SizeRefused()) return false;
+    *width = m_decoder.AnnouncedWidth();
+    *height = m_decoder.AnnouncedHeight();
+    return true;
+  }
 
   const media::StreamDecoder& Stream() const { return m_decoder; }
 

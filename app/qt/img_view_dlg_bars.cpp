@@ -162,7 +162,7 @@ void ImgViewDlg::Command(uint32_t id) {
       liveview::QueueRotate(session);
       break;
     case cmd::kSnapshot:
-      m_core->Presentation().Snapshot().Request();
+      m_core->RequestSnapshot();
       break;
     case cmd::kSize320:
       liveview::QueuePictureSize(session, liveview::PictureSize::k320x240);

@@ -4,6 +4,7 @@
 #include "live/session_messages.h"
 #include "live/session_threads.h"
 #include "live/tagged_control.h"
+#include "liveview/snapshot/snapshot_request.h"
 #include "platform/window/painter.h"
 #include "resources/string_ids.h"
 
@@ -52,6 +53,10 @@ void LiveViewCore::SetBoxHeight(int height) {
 void LiveViewCore::SetFullScreen(bool on) {
   m_fullScreen = on;
   RefreshViewFacts();
+}
+
+void LiveViewCore::RequestSnapshot() {
+  liveview::RequestSnapshot(m_session, m_presenter.Snapshot());
 }
 
 void LiveViewCore::RefreshViewFacts() {

@@ -49,6 +49,11 @@ class LiveViewCore : public live::SessionHooks {
   void OnMessage(uint32_t message);
   void OnTimer(uint32_t id);
 
+  // "Image Snapshot": the next picture is saved, as the session's transfer mode makes it (the
+  // still picture's bytes as received, or the next decoded picture encoded).
+  // User-interface thread.
+  void RequestSnapshot();
+
   // Republishes the camera box's state to the presentation after a change.
   void RefreshViewFacts();
 

@@ -121,7 +121,7 @@ int Presenter::SetupPicture(int width, int height) {
   m_width = width;
   m_height = height;
   m_decoder.reset();
-  if (width <= 0 || height <= 0 || width > 4096 || height > 4096) return 1;
+  if (width <= 0 || height <= 0 || width > kMaxPictureSide || height > kMaxPictureSide) return 1;
   try {
     m_codedInput.assign(static_cast<size_t>(width) * height * 2, 0);
     m_decodeOutput.assign(static_cast<size_t>(width + 128) * (height + 128) * 3, 0);
@@ -144,10 +144,23 @@ bool Presenter::DecodeInto(uint8_t* payload, size_t length, uint8_t* output, siz
                                 .count());
   m_bytesDecoded += length;
   if (decoded) m_picturesDecoded++;
-  // A rejected payload leaves the previous picture, which is not what was asked for: the
-  // snapshot waits for the first picture actually decoded after the request.
-  if (decoded && m_snapshot.Requested()) SaveSnapshot(output, m_width, m_height);
   return decoded;
+}
+
+bool Presenter::SetupForRefusedSize() {
+  if (!m_decoder || !m_decoder->SizeRefused()) return false;
+  const int width = m_decoder->AnnouncedWidth();
+  const int height = m_decoder->AnnouncedHeight();
+  // A size beyond what the live view can hold is left alone: setting it up would fail and
+  // stop every picture, while the current set-up still shows a later picture that fits.
+  if (width <= 0 || height <= 0 || width > kMaxPictureSide || height > kMaxPictureSide) {
+    return false;
+  }
+  return SetupPicture(width, height) == 0;
+}
+
+void Presenter::SaveRequestedSnapshot(const uint8_t* pixels) {
+  if (m_snapshot.Requested()) SaveSnapshot(pixels, m_width, m_height);
 }
 
 void Presenter::SaveSnapshot(const uint8_t* pixels, int width, int height) {
@@ -181,11 +194,19 @@ void Presenter::PresentFromRing() {
   std::unique_lock<std::recursive_mutex> buffers(m_buffersLock);
   bool decoded = false;
   if (m_ready) {
-    decoded =
-        DecodeInto(ring.Slot(slot), info.frameSize, m_decodeOutput.data(), m_decodeOutput.size());
+    uint8_t* frame = ring.Slot(slot);
+    decoded = DecodeInto(frame, info.frameSize, m_decodeOutput.data(), m_decodeOutput.size());
+    // The recorder went over to a larger picture than the one asked for: the frame that
+    // announced it carries its header, so it decodes once the buffers have the new size.
+    if (!decoded && SetupForRefusedSize()) {
+      decoded = DecodeInto(frame, info.frameSize, m_decodeOutput.data(), m_decodeOutput.size());
+    }
   }
   ring.Consume();
   if (!m_ready) return;
+  // A rejected payload leaves the previous picture, which is not what was asked for: the
+  // snapshot waits for the first picture actually decoded after the request.
+  if (decoded) SaveRequestedSnapshot(m_decodeOutput.data());
   if (m_observer) {
     platform::Bitmap view;
     view.width = m_width;
@@ -223,14 +244,22 @@ void Presenter::PresentMediaPicture(const live::MediaHeader& header, uint8_t* pa
     m_lastMediaFormat = header.format;
   }
   if (!m_ready) return;
-  const bool decoded =
-      DecodeInto(payload, length, m_picture.pixels.data(), m_picture.pixels.size());
-  if (size.doubled) {
+  bool decoded = DecodeInto(payload, length, m_picture.pixels.data(), m_picture.pixels.size());
+  // The picture is larger than its format says: shown at the size the stream announced.
+  if (!decoded && SetupForRefusedSize()) {
+    decoded = DecodeInto(payload, length, m_picture.pixels.data(), m_picture.pixels.size());
+  }
+  if (!m_ready) return;  // the new size could not be had
+  // The doubling belongs to the 176-wide pictures of formats 21 and 22; a picture of another
+  // size under those formats is shown as it came.
+  if (size.doubled && m_width == size.width && m_height == size.height) {
     const size_t row = static_cast<size_t>(m_width) * 3;
     for (int k = 0; k < m_height / 2; ++k) {
       std::memcpy(m_picture.Row(2 * k + 1), m_picture.Row(2 * k), row);
     }
   }
+  // Saved as it is shown: after the doubling.
+  if (decoded) SaveRequestedSnapshot(m_picture.pixels.data());
   if (m_observer) m_observer(m_picture, decoded);
   buffers.unlock();
   PaintPicture();

@@ -52,7 +52,8 @@ class Presenter {
   SnapshotState& Snapshot() { return m_snapshot; }
 
   // Sets the picture size up: buffers, the decoder and the picture bitmap. 0 on success, 1
-  // when a buffer could not be had (nothing is decoded until a later set-up succeeds).
+  // when a buffer could not be had or a side is above kMaxPictureSide (nothing is decoded
+  // until a later set-up succeeds).
   int SetupPicture(int width, int height);
 
   // Body of the 33 ms presentation timer of the plain stream. User-interface thread.
@@ -84,14 +85,25 @@ class Presenter {
   uint32_t PicturesDecoded() const { return m_picturesDecoded.load(); }
   uint64_t BytesDecoded() const { return m_bytesDecoded.load(); }
 
+  // The largest picture side the live view sets up for; the recorders send at most 352 x 288,
+  // and a side this long keeps every buffer well within memory.
+  static constexpr int kMaxPictureSide = 4096;
+
   static constexpr uint32_t kTimerId = 1;
   static constexpr uint32_t kPresentPeriodMs = 33;
   static constexpr uint32_t kConnectingPeriodMs = 66;
 
  private:
-  // The decode step shared by both roads: decodes into `output`, runs the observer and saves
-  // a requested snapshot of the picture just decoded. Holds m_buffersLock.
+  // The decode step shared by both roads: decodes into `output` and counts. Holds
+  // m_buffersLock.
   bool DecodeInto(uint8_t* payload, size_t length, uint8_t* output, size_t output_size);
+  // After a payload the decoder refused because its picture is larger than the one set up:
+  // sets up again at the size the stream announced, so that the payload can be decoded again.
+  // False when nothing was refused, or the size is beyond kMaxPictureSide or could not be set
+  // up. Holds m_buffersLock.
+  bool SetupForRefusedSize();
+  // Saves the picture when a snapshot waits for one. Holds m_buffersLock.
+  void SaveRequestedSnapshot(const uint8_t* pixels);
   void SaveSnapshot(const uint8_t* pixels, int width, int height);
   void DrawCellHighlight(const ViewFacts& facts);
   void DrawCameraName(const ViewFacts& facts);

@@ -1,13 +1,22 @@
 // The live view without widgets against the simulated recorder: every connect outcome turned
 // into its message by the connecting timer, pictures on the screen, the camera status view's
-// repeated request, and closing while a command waits.
+// repeated request, closing while a command waits, and what "Image Snapshot" saves in each
+// transfer mode.
 #include <gtest/gtest.h>
+#include <turbojpeg.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <mutex>
 
 #include <thread>
 
 #include "live/command_queue.h"
 #include "liveview/presentation/live_view_core.h"
 #include "liveview/session/view_commands.h"
+#include "platform/files/device_path.h"
 #include "platform/tick.h"
 #include "platform/window/headless_window.h"
 #include "ptz/control_channel.h"
@@ -23,12 +32,19 @@ struct View {
   std::unique_ptr<liveview::LiveViewCore> core;
 
   explicit View(sim::RecorderConfig config, bool opaque = false)
-      : recorder(opaque ? sim::Recorder::Start(std::move(config))
-                        : sim::Recorder::Start(std::move(config), sim::MakeSyntheticCamera())) {
+      : View(std::move(config), opaque ? nullptr : sim::MakeSyntheticCamera(), {},
+             live::kContinuousStream) {}
+  // Without `pictures` the recorder sends opaque frames.
+  View(sim::RecorderConfig config, std::unique_ptr<sim::PictureSource> pictures,
+       liveview::PresenterSettings settings, live::TransferMode mode)
+      : recorder(sim::Recorder::Start(std::move(config), std::move(pictures))) {
     const std::string port = std::to_string(recorder->Port());
     core = std::make_unique<liveview::LiveViewCore>(
-        window, live::LoginSettings{u"127.0.0.1", std::u16string(port.begin(), port.end()), u"admin", u"1234"},
-        liveview::PresenterSettings{}, ptz::MakeControlChannelFactory());
+        window,
+        live::LoginSettings{u"127.0.0.1", std::u16string(port.begin(), port.end()), u"admin",
+                            u"1234"},
+        std::move(settings), ptz::MakeControlChannelFactory());
+    core->Session().transferMode = mode;
     core->SetBoxHeight(40);
     core->Start();
   }
@@ -196,6 +212,97 @@ TEST(LiveViewCore, WhatReachesTheScreen) {
     } else {
       EXPECT_EQ(shown, 0u);
     }
+  }
+}
+
+// The synthetic camera, keeping every still picture it hands to the recorder.
+class KeptStills : public sim::PictureSource {
+ public:
+  std::vector<uint8_t> NextFrame(int camera, int width, int height) override {
+    return m_camera->NextFrame(camera, width, height);
+  }
+  void StartStream(int camera, int width, int height) override {
+    m_camera->StartStream(camera, width, height);
+  }
+  std::vector<uint8_t> StillPicture(int camera, int width, int height) override {
+    std::vector<uint8_t> still = m_camera->StillPicture(camera, width, height);
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_stills.push_back(still);
+    return still;
+  }
+  std::vector<std::vector<uint8_t>> Stills() const {
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_stills;
+  }
+
+ private:
+  std::unique_ptr<sim::PictureSource> m_camera = sim::MakeSyntheticCamera();
+  mutable std::mutex m_lock;
+  std::vector<std::vector<uint8_t>> m_stills;
+};
+
+std::vector<uint8_t> ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)),
+                              std::istreambuf_iterator<char>());
+}
+
+struct SnapshotCase {
+  const char* name;
+  live::TransferMode mode;
+  bool stillBytes;  // the file is a still picture as the recorder sent it
+};
+
+// "Image Snapshot" saves the recorder's own JPEG bytes in the still-picture mode, and the
+// next decoded picture, encoded, while pictures stream.
+TEST(LiveViewCore, ImageSnapshotSavesWhatTheTransferModeDelivers) {
+  const SnapshotCase cases[] = {
+      {"still pictures", live::kStillPictures, true},
+      {"continuous stream", live::kContinuousStream, false},
+  };
+  for (const SnapshotCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string root = testing::TempDir() + "/live_view_snapshot_root";
+    std::filesystem::remove_all(root);
+    platform::SetDeviceRoot(root);
+    const std::string file = root + "/Shots/20070131235959042.jpg";
+    liveview::PresenterSettings settings;
+    settings.snapshotPath = "Shots";
+    settings.clock = [] { return media::UtcTime{2007, 1, 31, 23, 59, 59, 42}; };
+    auto stills = std::make_unique<KeptStills>();
+    KeptStills* kept = stills.get();
+    View view(Config(sim::Generation::kPlain), std::move(stills), settings, c.mode);
+    ASSERT_TRUE(view.RunUntil([&] { return view.core->Connected(); }));
+    ASSERT_TRUE(view.RunUntil([&] {
+      return c.stillBytes ? !kept->Stills().empty()
+                          : view.core->Presentation().PicturesDecoded() > 0;
+    }));
+
+    view.core->RequestSnapshot();
+    ASSERT_TRUE(view.RunUntil([&] { return std::filesystem::exists(file); }));
+    const std::vector<uint8_t> saved = ReadBytes(file);
+    ASSERT_FALSE(saved.empty());
+    const std::vector<std::vector<uint8_t>> sent = kept->Stills();
+    const bool isAStill = std::find(sent.begin(), sent.end(), saved) != sent.end();
+    EXPECT_EQ(isAStill, c.stillBytes);
+    EXPECT_EQ(view.core->Session().snapshotRequested.load(), 0u);
+    EXPECT_FALSE(view.core->Presentation().Snapshot().Requested());
+    if (!c.stillBytes) {
+      EXPECT_TRUE(sent.empty()) << "no still picture is asked for while pictures stream";
+      // The encoded picture is one libjpeg-turbo reads, of the size on the screen.
+      tjhandle handle = tjInitDecompress();
+      ASSERT_NE(handle, nullptr);
+      int width = 0, height = 0, subsampling = 0, colours = 0;
+      EXPECT_EQ(tjDecompressHeader3(handle, saved.data(), saved.size(), &width, &height,
+                                    &subsampling, &colours),
+                0);
+      tjDestroy(handle);
+      EXPECT_EQ(width, 176);
+      EXPECT_EQ(height, 144);
+    }
+    view.core->TearDown();
+    platform::SetDeviceRoot("");
+    std::filesystem::remove_all(root);
   }
 }
 

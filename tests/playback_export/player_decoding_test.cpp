@@ -1,5 +1,6 @@
 // The player over the stream decoder: field recordings shown with their lines doubled, the
-// small size with its odd rows repaired, and snapshots of what it shows.
+// small size with its odd rows repaired, recordings whose pictures grow, and snapshots of what
+// it shows.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -32,12 +33,12 @@ Framed Frame(const std::vector<uint8_t>& payload) {
   return f;
 }
 
-std::vector<std::vector<uint8_t>> Recording(int width, int height, uint32_t count) {
+std::vector<std::vector<uint8_t>> Recording(int width, int height, uint32_t count, int camera = 1) {
   auto source = sim::playback::MakeSyntheticRecordedPictures();
   std::vector<std::vector<uint8_t>> pictures;
   for (uint32_t i = 0; i < count; ++i) {
     sim::playback::PictureRequest r;
-    r.camera = 1;
+    r.camera = camera;
     r.index = i;
     r.spanEnd = count;
     r.width = width;
@@ -100,11 +101,49 @@ TEST(PlayerDecoding, RejectedPayloadKeepsThePreviousPicture) {
   Framed first = Frame(Recording(352, 288, 1)[0]);
   player.ShowPicture(first.Payload(), first.length);
   const std::vector<uint8_t> before = player.Bitmap().pixels;
-  // A 720 x 288 picture announces more than the set-up holds: refused, nothing written.
-  Framed larger = Frame(Recording(720, 288, 1)[0]);
+  // A picture wider than the player ever sets up for is refused: nothing written, and the
+  // set-up stays.
+  constexpr int kTooWide = static_cast<int>(playback::RpbPlayer::kMaxSide) + 16;
+  Framed larger = Frame(Recording(kTooWide, 288, 1)[0]);
+  ASSERT_GT(larger.length, 0u);
   player.ShowPicture(larger.Payload(), larger.length);
   EXPECT_EQ(player.Bitmap().pixels, before);
+  EXPECT_EQ(player.SetUpWidth(), 352u);
   EXPECT_EQ(play.shown.load(), 2u);
+  // A later key picture that fits is shown.
+  Framed other = Frame(Recording(352, 288, 1, 2)[0]);
+  player.ShowPicture(other.Payload(), other.length);
+  EXPECT_NE(player.Bitmap().pixels, before);
+}
+
+// A recording whose pictures grow from 176 x 144 to 352 x 288: the player sets up for the
+// larger size from the picture that announced it and keeps showing every picture.
+TEST(PlayerDecoding, LargerPicturesSetThePlayerUpAgainAndAreShown) {
+  playback::RpbPlayState play;
+  playback::RpbPlayer player(play, nullptr, playback::StreamPictureDecoders(), nullptr);
+  player.SetUp(176, 144);
+  for (const std::vector<uint8_t>& payload : Recording(176, 144, 2)) {
+    Framed f = Frame(payload);
+    player.ShowPicture(f.Payload(), f.length);
+  }
+  media::StreamDecoder reference;
+  ASSERT_EQ(reference.Begin(352, 288), 0);
+  platform::Bitmap expected;
+  expected.Resize(352, 288);
+  int index = 0;
+  for (const std::vector<uint8_t>& payload : Recording(352, 288, 3)) {
+    SCOPED_TRACE("352 x 288 picture " + std::to_string(index++));
+    Framed a = Frame(payload), b = Frame(payload);
+    player.ShowPicture(a.Payload(), a.length);
+    ASSERT_EQ(
+        reference.Decode(b.Payload(), b.length, expected.pixels.data(), expected.pixels.size()), 0);
+    ASSERT_EQ(player.SetUpWidth(), 352u);
+    ASSERT_EQ(player.SetUpHeight(), 288u);
+    ASSERT_EQ(player.Bitmap().width, 352);
+    ASSERT_EQ(player.Bitmap().height, 288);
+    EXPECT_EQ(player.Bitmap().pixels, expected.pixels);
+  }
+  EXPECT_EQ(play.shown.load(), 5u);
 }
 
 TEST(PlayerDecoding, SnapshotSavesTheShownPictureInTheSnapShotFolder) {

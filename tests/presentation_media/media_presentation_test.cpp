@@ -1,17 +1,22 @@
 // Tagged media pictures through the presentation: formats, line doubling, the white picture on
 // a format change, skipped kinds, empty pictures, painting and snapshots.
 #include <gtest/gtest.h>
+#include <turbojpeg.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "live/session_messages.h"
 #include "live/session_threads.h"
 #include "liveview/presentation/presenter.h"
+#include "media/decode/stream_decoder.h"
 #include "platform/files/device_path.h"
 #include "platform/window/headless_window.h"
 #include "sim/camera/synthetic_camera.h"
+#include "tests/decode/clip_support.h"
 
 namespace {
 
@@ -30,8 +35,12 @@ struct Fixture {
 
   // Sends one coded picture of `format` as the media reader would.
   void Picture(uint8_t format, int width, int height, uint8_t kind = 0, bool empty = false) {
-    std::vector<uint8_t> coded =
-        empty ? std::vector<uint8_t>() : camera->NextFrame(0, width, height);
+    Send(format, empty ? std::vector<uint8_t>() : camera->NextFrame(0, width, height), kind);
+  }
+
+  // Sends `coded` under a header of `format`, with room around it as the media input buffer
+  // has.
+  void Send(uint8_t format, const std::vector<uint8_t>& coded, uint8_t kind = 0) {
     std::vector<uint8_t> buffer(coded.size() + 32);
     std::copy(coded.begin(), coded.end(), buffer.begin() + 16);
     live::MediaHeader header;
@@ -123,6 +132,88 @@ TEST(MediaPresentation, SnapshotIsTheNextDecodedPictureAndItsNoticeIsShownOnce) 
             true);
   EXPECT_FALSE(f.presenter->Snapshot().NoticePending()) << "the paint drew the notice";
   std::filesystem::remove_all(root);
+}
+
+// A JPEG file decoded by libjpeg-turbo into blue-green-red pixels, the top row first.
+struct JpegPicture {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> pixels;
+};
+
+bool DecodeJpeg(const std::vector<uint8_t>& file, JpegPicture* picture) {
+  tjhandle handle = tjInitDecompress();
+  if (!handle) return false;
+  int subsampling = 0, colours = 0;
+  bool ok = tjDecompressHeader3(handle, file.data(), file.size(), &picture->width, &picture->height,
+                                &subsampling, &colours) == 0;
+  if (ok) {
+    picture->pixels.assign(static_cast<size_t>(picture->width) * picture->height * 3, 0);
+    ok = tjDecompress2(handle, file.data(), file.size(), picture->pixels.data(), picture->width, 0,
+                       picture->height, TJPF_BGR, 0) == 0;
+  }
+  tjDestroy(handle);
+  return ok;
+}
+
+// The brightness of each pixel of a blue-green-red picture. The file's colour is taken once
+// per 2 x 2 pixels, so brightness is what it keeps of every pixel.
+std::vector<uint8_t> Luma(const std::vector<uint8_t>& bgr) {
+  std::vector<uint8_t> y(bgr.size() / 3);
+  for (size_t i = 0; i < y.size(); ++i) {
+    const uint8_t* p = bgr.data() + i * 3;
+    y[i] = static_cast<uint8_t>((114 * p[0] + 587 * p[1] + 299 * p[2] + 500) / 1000);
+  }
+  return y;
+}
+
+// The snapshot is the picture as it is shown, its odd rows repeating the even rows below
+// them, not the picture as it was decoded.
+TEST(MediaPresentation, SnapshotOfALineDoubledPictureIsThePictureShown) {
+  const std::string root = std::filesystem::temp_directory_path() /
+                           ("tavix-doubled-snapshot-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(root);
+  platform::SetDeviceRoot(root);
+  liveview::PresenterSettings settings;
+  settings.snapshotPath = "Shots";
+  settings.clock = [] { return media::UtcTime{2007, 1, 31, 23, 59, 59, 42}; };
+  Fixture f(settings);
+  media::StreamDecoder reference;  // the pictures as decoded, without the doubling
+  ASSERT_EQ(reference.Begin(176, 144), 0);
+  media::DecodedPicture decoded;
+  decoded.Resize(176, 144);
+  for (int i = 0; i < 2; ++i) {
+    const std::vector<uint8_t> coded = f.camera->NextFrame(0, 176, 144);
+    std::vector<uint8_t> copy = coded;
+    ASSERT_EQ(reference.Decode(copy.data(), copy.size(), decoded), 0);
+    if (i == 1) f.presenter->Snapshot().Request();
+    f.Send(21, coded);
+  }
+  ASSERT_FALSE(f.presenter->Snapshot().Requested());
+  const platform::Bitmap shown = f.presenter->PictureCopy();
+  ASSERT_EQ(shown.width, 176);
+  ASSERT_EQ(shown.height, 144);
+
+  std::ifstream in(root + "/Shots/20070131235959042.jpg", std::ios::binary);
+  const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)),
+                                  std::istreambuf_iterator<char>());
+  JpegPicture jpeg;
+  ASSERT_TRUE(DecodeJpeg(file, &jpeg));
+  EXPECT_EQ(jpeg.width, 176);
+  EXPECT_EQ(jpeg.height, 144);
+  ASSERT_EQ(jpeg.pixels.size(), shown.pixels.size());
+  // The file holds the picture top row first; the bitmap bottom row first.
+  const tavix_test::Bytes shownTopDown = tavix_test::FlipRows(shown.pixels.data(), 176, 144);
+  const tavix_test::Bytes decodedTopDown = tavix_test::FlipRows(decoded.pixels.data(), 176, 144);
+  const std::vector<uint8_t> saved = Luma(jpeg.pixels);
+  const std::vector<uint8_t> asShown = Luma(shownTopDown);
+  const std::vector<uint8_t> asDecoded = Luma(decodedTopDown);
+  const double toShown = tavix_test::Psnr(saved.data(), asShown.data(), saved.size());
+  const double toDecoded = tavix_test::Psnr(saved.data(), asDecoded.data(), saved.size());
+  EXPECT_GE(toShown, 40.0) << "to the picture before the doubling: " << toDecoded << " dB";
+  EXPECT_LT(toDecoded, toShown - 10.0);
+  std::filesystem::remove_all(root);
+  platform::SetDeviceRoot("");
 }
 
 }  // namespace
