@@ -56,8 +56,17 @@ class CountingDecoder final : public playback::PictureDecoder {
   bool Begin(int width, int height) override { return m_decoder.Begin(width, height); }
   bool Decode(uint8_t* payload, size_t length, uint8_t* pixels, size_t capacity) override {
     const bool decoded = m_decoder.Decode(payload, length, pixels, capacity);
-    if (!decoded) m_rejected->fetch_add(1);
+    // A picture larger than the set-up, but within what the player holds, is not rejected:
+    // the player sets up for it and decodes it again.
+    int width = 0, height = 0;
+    const bool setUpAgain = m_decoder.RefusedSize(&width, &height) && width > 0 && height > 0 &&
+                            static_cast<uint32_t>(width) <= playback::RpbPlayer::kMaxSide &&
+                            static_cast<uint32_t>(height) <= playback::RpbPlayer::kMaxSide;
+    if (!decoded && !setUpAgain) m_rejected->fetch_add(1);
     return decoded;
+  }
+  bool RefusedSize(int* width, int* height) const override {
+    return m_decoder.RefusedSize(width, height);
   }
 
  private:

@@ -12,6 +12,7 @@
 
 #include "tests/support/run_command.h"
 #include "sim/playback/playback_service.h"
+#include "sim/playback/recorded_pictures.h"
 #include "sim/playback/synthetic_recorded_pictures.h"
 #include "tests/playback_export/picture_check.h"
 
@@ -37,8 +38,24 @@ std::time_t FixedClock() {
   return t;
 }
 
+// Real pictures 2064 wide, whatever width the recording announces: more than the player (at
+// most 2048) sets up for, so none of them can be shown.
+class TooWidePictures final : public sim::playback::RecordedPictures {
+ public:
+  std::vector<uint8_t> Picture(const sim::playback::PictureRequest& request) override {
+    sim::playback::PictureRequest wide = request;
+    wide.width = 2064;
+    return m_pictures->Picture(wide);
+  }
+
+ private:
+  std::unique_ptr<sim::playback::RecordedPictures> m_pictures =
+      sim::playback::MakeSyntheticRecordedPictures();
+};
+
 std::unique_ptr<PlaybackService> StartService(
-    PlaybackConfig config = sim::playback::DefaultPlaybackConfig()) {
+    PlaybackConfig config = sim::playback::DefaultPlaybackConfig(), bool too_wide = false) {
+  if (too_wide) return PlaybackService::Start(std::move(config), std::make_unique<TooWidePictures>());
   sim::SyntheticCameraOptions options;
   options.clock = FixedClock;
   return PlaybackService::Start(std::move(config),
@@ -106,6 +123,7 @@ struct ExportCase {
   int height;
   int rowRepeat;  // the player's doubling of field recordings
   int pictures;
+  const char* day = "20071215";
 };
 
 // Checks the batches of one export: every ReadFrames asks for at most 10 pictures numbered on
@@ -138,6 +156,8 @@ TEST(TavixctlPlayback, ExportWritesEveryPictureUprightAndClosesTheFile) {
       {"17:00:10", 352, 288, 1, 60},
       {"10:00:00", 720, 288, 2, 30},
       {"17:30:05", 720, 240, 2, 10},
+      // Set up as 352 wide; the pictures are 360 wide, and the player sets up again for them.
+      {"09:00:00", 360, 240, 1, 8, "20061230"},
   };
   for (const ExportCase& c : cases) {
     SCOPED_TRACE(c.time);
@@ -146,14 +166,16 @@ TEST(TavixctlPlayback, ExportWritesEveryPictureUprightAndClosesTheFile) {
     const std::string folder =
         FreshFolder(std::to_string(c.width) + "x" + std::to_string(c.height));
     Result r =
-        RunTavixctl("playback export " + Target(*service) + " --camera 1 --day 20071215 --time " +
-                    c.time + " -o " + folder + " --json");
+        RunTavixctl("playback export " + Target(*service) + " --camera 1 --day " + c.day +
+                    " --time " + c.time + " -o " + folder + " --json");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(
         r.out.find("\"pictures\":" + std::to_string(c.pictures) + ",\"first\":0,\"rejected\":0"),
         std::string::npos)
         << r.out;
-    EXPECT_NE(r.out.find("\"start\":\"2007/12/15 "), std::string::npos) << r.out;
+    const std::string day(c.day);
+    const std::string start = day.substr(0, 4) + "/" + day.substr(4, 2) + "/" + day.substr(6, 2);
+    EXPECT_NE(r.out.find("\"start\":\"" + start + " "), std::string::npos) << r.out;
     ASSERT_EQ(FileCount(folder), static_cast<size_t>(c.pictures));
     for (int i = 0; i < c.pictures; ++i) {
       tavix_test::DecodedJpeg picture;
@@ -205,6 +227,7 @@ struct FailureCase {
   std::string arguments;
   int exitCode;
   const char* message;
+  bool tooWidePictures = false;  // the pictures are wider than any player sets up for
 };
 
 TEST(TavixctlPlayback, ExitCodesOfRefusalsAndFaults) {
@@ -239,17 +262,16 @@ TEST(TavixctlPlayback, ExitCodesOfRefusalsAndFaults) {
          c.faults.push_back({0, 3, 0, ReplyFault::Action::kClose});
        },
        false, "1234", exportArgs, 1, "Disconnected"},
-      // The 360-wide recording is set up as 352 wide, which its pictures do not fit.
       {"no picture decodes", none, false, "1234",
-       " export --camera 1 --day 20061230 --time 09:00:00 -o " + FreshFolder("undecodable"), 1,
-       "could be decoded"},
+       " export --camera 1 --day 20071215 --time 15:15:00 -o " + FreshFolder("undecodable"), 1,
+       "could be decoded", true},
       {"camera without a name", none, false, "1234", " list --camera 3", 2, "no camera 3"},
   };
   for (const FailureCase& c : cases) {
     SCOPED_TRACE(c.name);
     PlaybackConfig config = sim::playback::DefaultPlaybackConfig();
     c.configure(config);
-    auto service = StartService(config);
+    auto service = StartService(config, c.tooWidePictures);
     ASSERT_TRUE(service);
     const std::string target = Target(*service);
     if (c.stopService) service->Stop();
