@@ -28,6 +28,36 @@ size_t ThreadCount() {
   return n;
 }
 
+// A joined thread can still be listed for a moment while the kernel finishes its exit.
+
+// The count once it has held for 50 ms (waits at most a second).
+size_t SteadyThreadCount() {
+  const auto until = std::chrono::steady_clock::now() + 1s;
+  size_t n = ThreadCount();
+  auto since = std::chrono::steady_clock::now();
+  while (std::chrono::steady_clock::now() < until &&
+         std::chrono::steady_clock::now() - since < 50ms) {
+    std::this_thread::sleep_for(5ms);
+    const size_t now = ThreadCount();
+    if (now != n) {
+      n = now;
+      since = std::chrono::steady_clock::now();
+    }
+  }
+  return n;
+}
+
+// The count once no more than `at_most` threads are listed (waits at most a second).
+size_t SettledThreadCount(size_t at_most) {
+  const auto until = std::chrono::steady_clock::now() + 1s;
+  size_t n = ThreadCount();
+  while (n > at_most && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(5ms);
+    n = ThreadCount();
+  }
+  return n;
+}
+
 TEST(HeadlessWindowPosts, FromManyThreadsArriveOnOwnerInEachSendersOrder) {
   constexpr int kSenders = 3;
   constexpr int kEach = 300;
@@ -250,7 +280,7 @@ TEST(HeadlessWindowTeardown, StartsNoThreadAndDeliversNothingAfterDestruction) {
   // Sanitizer runtimes start a service thread of their own with the first thread a program
   // creates; one thread started and joined first keeps that out of the count.
   std::thread([] {}).join();
-  const size_t threadsBefore = ThreadCount();
+  const size_t threadsBefore = SteadyThreadCount();
   {
     HeadlessWindow window;
     window.SetMessageHandler([&](uint32_t, uintptr_t, intptr_t) { ++messages; });
@@ -259,12 +289,12 @@ TEST(HeadlessWindowTeardown, StartsNoThreadAndDeliversNothingAfterDestruction) {
     window.SetTimer(2, 10);
     std::thread poster([&] { window.Post(kWmUser + 1); });
     poster.join();
-    EXPECT_EQ(ThreadCount(), threadsBefore);
+    EXPECT_EQ(SettledThreadCount(threadsBefore), threadsBefore);
   }
   std::this_thread::sleep_for(60ms);
   EXPECT_EQ(messages, 0);
   EXPECT_EQ(ticks, 0);
-  EXPECT_EQ(ThreadCount(), threadsBefore);
+  EXPECT_EQ(SettledThreadCount(threadsBefore), threadsBefore);
 }
 
 TEST(HeadlessWindowScreen, HasTheClientSizeAndFollowsAResize) {
