@@ -54,32 +54,23 @@ bool LiveConnection::RunUntil(const std::function<bool()>& done, uint32_t timeou
   return true;
 }
 
-std::string LiveConnection::FailureText() const {
-  const uint32_t text = m_core->CloseText();
-  if (text) return TextOf(text);
+uint32_t LiveConnection::FailureTextId() const {
+  if (const uint32_t text = m_core->CloseText()) return text;
+  // A live view closed without a text of its own (a lost media connection, WM_CLOSE after a
+  // reported failure) shows what the session told the user last.
   const auto messages = m_core->Messages();
-  return messages.empty() ? TextOf(res::kTextDisconnect) : TextOf(messages.back());
+  return messages.empty() ? res::kTextDisconnect : messages.back();
 }
 
-int LiveConnection::CodeForText(uint32_t text) const {
-  switch (text) {
-    case res::kErrNameOrPassword:
-    case res::kErrSendPassword:
-      return kExitCredentials;
-    case res::kTextTooManyUsers:
-      return kExitTooManyUsers;
-    case res::kTextServerRejectClient:
-      return kExitClientRejected;
-    default:
-      return kExitConnectFailed;
-  }
+std::string LiveConnection::FailureText() const {
+  return TextOf(FailureTextId());
 }
 
 int LiveConnection::Connect() {
   m_start = platform::TickCount();
-  if (!m_core->Start()) return CodeForText(m_core->CloseText());
+  if (!m_core->Start()) return FailureCode();
   if (RunUntil([this] { return m_core->Connected(); }, RemainingMs())) return kExitOk;
-  if (m_core->Closed()) return CodeForText(m_core->CloseText());
+  if (m_core->Closed()) return FailureCode();
   return kExitTimedOut;
 }
 

@@ -8,38 +8,31 @@
 #include <string>
 
 #include "cli/common_options.h"
+#include "cli/exit_codes.h"
 #include "liveview/presentation/live_view_core.h"
 #include "platform/window/headless_window.h"
 
 namespace cli {
-
-// Exit codes of the recorder subcommands, besides those of cli/subcommands.h.
-inline constexpr int kExitConnectFailed = 3;
-inline constexpr int kExitCredentials = 4;
-inline constexpr int kExitTooManyUsers = 5;
-inline constexpr int kExitClientRejected = 6;
-inline constexpr int kExitTimedOut = 7;
-inline constexpr int kExitServerVersion = 8;
-inline constexpr int kExitRecording = 9;
 
 class LiveConnection {
  public:
   explicit LiveConnection(const CommonOptions& options, std::string snapshot_path = {});
   ~LiveConnection();  // tears the session down
 
-  // Connects and logs in, then runs what the live view does on its connected message. Returns
-  // kExitOk, or the exit code of the failure (its text in FailureText()). Waits at most the
-  // options' timeout.
+  // Connects and logs in, then runs what the live view does on its connected message (with
+  // the first view given to Logic().RequestFirstView() beforehand, if any). Returns kExitOk,
+  // or the exit code of the failure (its text in FailureText()). Waits at most the options'
+  // timeout.
   int Connect();
 
   // Runs the window's messages and timers until `done` holds, the live view closes, or
   // `timeout_ms` pass. True when `done` held.
   bool RunUntil(const std::function<bool()>& done, uint32_t timeout_ms);
 
-  // The text of the failure or of the message that closed the live view.
+  // The text of the failure or of the message that closed the live view, and the exit code
+  // it stands for.
   std::string FailureText() const;
-  // The exit code for a live view that closed after connecting.
-  int LostCode() const { return kExitFailed; }
+  int FailureCode() const { return ExitCodeOfText(FailureTextId()); }
 
   bool Tagged() const;
   liveview::LiveViewCore& Core() { return *m_core; }
@@ -49,8 +42,7 @@ class LiveConnection {
   const CommonOptions& Options() const { return m_options; }
 
  private:
-  static constexpr int kExitFailed = 1;
-  int CodeForText(uint32_t text) const;
+  uint32_t FailureTextId() const;
 
   CommonOptions m_options;
   platform::HeadlessWindow m_window;

@@ -21,16 +21,25 @@ const char kHelp[] =
     "Usage: tavixctl info --host H --port P [--user U] [options]\n"
     "\n"
     "Connects and logs in like the live view, then prints the recorder's facts: the protocol\n"
-    "generation, the cameras (entry number from 1, name, recorder slot or camera bit), the\n"
-    "split views offered, the I/O modules, and for the plain protocol the reply to the first\n"
-    "view selection.\n"
+    "generation, the cameras (entry number from 1, name, camera number for --camera, recorder\n"
+    "slot or camera bit), the split views offered, the I/O modules, and for the plain protocol\n"
+    "the reply to the first view selection.\n"
     "\n";
 
 struct Camera {
   int entry;
   std::string name;
   uint32_t where;  // plain: slot; tagged: camera bit
+  int number;      // what --camera calls it: slot + 1, or the bit's number + 1
 };
+
+int CameraNumber(bool tagged, uint32_t where) {
+  if (!tagged) return static_cast<int>(where) + 1;
+  for (int i = 0; i < 32; ++i) {
+    if (where == (1u << i)) return i + 1;
+  }
+  return 0;
+}
 
 struct Module {
   uint32_t inputs, outputs;
@@ -57,7 +66,7 @@ Facts Gather(LiveConnection& c) {
     }
     const uint32_t where = f.tagged ? live::TaggedCameraBitOfEntry(s.cameraMask, i)
                                     : static_cast<uint32_t>(liveview::CameraSlotOfPresent(s.cameraTable.data(), i));
-    f.cameras.push_back({i + 1, box.entries[i], where});
+    f.cameras.push_back({i + 1, box.entries[i], where, CameraNumber(f.tagged, where)});
   }
   for (uint32_t m = 0; m < s.moduleCount && m < s.modules.size(); ++m) {
     Module module{s.modules[m].inputCount, s.modules[m].outputCount, {}, {}};
@@ -82,8 +91,9 @@ void PrintJson(const Facts& f) {
   out << "{\"protocol\":\"" << (f.tagged ? "tagged" : "plain") << "\",\"cameras\":[";
   for (size_t i = 0; i < f.cameras.size(); ++i) {
     const Camera& c = f.cameras[i];
-    out << (i ? "," : "") << "{\"entry\":" << c.entry << ",\"name\":" << JsonString(c.name) << ","
-        << (f.tagged ? "\"bit\":" : "\"slot\":") << c.where << "}";
+    out << (i ? "," : "") << "{\"entry\":" << c.entry << ",\"name\":" << JsonString(c.name)
+        << ",\"camera\":" << c.number << "," << (f.tagged ? "\"bit\":" : "\"slot\":") << c.where
+        << "}";
   }
   out << "],\"splitViews\":" << JsonList(f.splitViews) << ",\"ioModules\":[";
   for (size_t m = 0; m < f.modules.size(); ++m) {
@@ -106,9 +116,10 @@ void PrintText(const Facts& f) {
   std::printf("cameras: %zu\n", f.cameras.size());
   for (const Camera& c : f.cameras) {
     if (f.tagged) {
-      std::printf("  %d  %s  (bit 0x%08X)\n", c.entry, c.name.c_str(), c.where);
+      std::printf("  %d  %s  (camera %d, bit 0x%08X)\n", c.entry, c.name.c_str(), c.number,
+                  c.where);
     } else {
-      std::printf("  %d  %s  (slot %u)\n", c.entry, c.name.c_str(), c.where);
+      std::printf("  %d  %s  (camera %d, slot %u)\n", c.entry, c.name.c_str(), c.number, c.where);
     }
   }
   std::printf("split views:");

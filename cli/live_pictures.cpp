@@ -23,9 +23,10 @@ const char kSnapshotHelp[] =
     "Usage: tavixctl snapshot --host H --port P -o FILE.jpg [--camera N | --view 4|9|16]\n"
     "                         [--size 176x144|320x240] [--quality high|mid|low] [--rotate] [--still]\n"
     "\n"
-    "Connects, logs in, selects the view and writes the first picture decoded after the\n"
-    "selection as a JPEG file (quality 100). --still (plain protocol) uses the still-picture\n"
-    "exchange and writes the recorder's JPEG bytes as received.\n"
+    "Connects, logs in, selects the view (once, with its size, quality and rotation) and\n"
+    "writes the first picture decoded after the selection as a JPEG file (quality 100).\n"
+    "--still (plain protocol) uses the still-picture exchange and writes the recorder's first\n"
+    "still picture as received.\n"
     "\n";
 
 const char kWatchHelp[] =
@@ -43,9 +44,10 @@ bool WantsHelp(std::span<char* const> arguments) {
   return false;
 }
 
-// Parses, connects and selects the view. Returns kExitOk or the exit code to end with.
-int Prepare(std::span<char* const> arguments, bool snapshot, CommonOptions* common, ViewOptions* view,
-            std::unique_ptr<LiveConnection>* connection) {
+// Parses the options and makes the connection with its first view requested; connects with
+// Connect().
+int Parse(std::span<char* const> arguments, bool snapshot, CommonOptions* common, ViewOptions* view,
+          std::unique_ptr<LiveConnection>* connection) {
   std::vector<std::string> rest;
   std::string error;
   if (!ParseCommonOptions(arguments, common, &rest, &error) || !ParseViewOptions(rest, snapshot, view, &error)) {
@@ -53,26 +55,35 @@ int Prepare(std::span<char* const> arguments, bool snapshot, CommonOptions* comm
     return kExitUsage;
   }
   *connection = std::make_unique<LiveConnection>(*common);
-  const int code = (*connection)->Connect();
+  (*connection)->Logic().RequestFirstView(FirstViewOf(*view));
+  return kExitOk;
+}
+
+// Connects, logs in and has the first view selected. Returns kExitOk or the exit code to end
+// with.
+int Connect(LiveConnection& c, const ViewOptions& view) {
+  const int code = c.Connect();
   if (code != kExitOk) {
-    std::fprintf(stderr, "%s\n",
-                 code == kExitTimedOut ? TextOf(res::kTextTimedOut).c_str() : (*connection)->FailureText().c_str());
+    std::fprintf(
+        stderr, "%s\n",
+        code == kExitTimedOut ? TextOf(res::kTextTimedOut).c_str() : c.FailureText().c_str());
     return code;
   }
-  if (view->still && (*connection)->Tagged()) {
+  if (view.still && c.Tagged()) {
     std::fprintf(stderr, "tavixctl snapshot: --still needs a recorder of the plain protocol\n");
     return kExitUsage;
   }
-  const int selected = SelectView(**connection, *view, &error);
-  if (selected != kExitOk) std::fprintf(stderr, "tavixctl: %s\n", error.c_str());
-  return selected;
+  std::string error;
+  const int checked = CheckFirstView(c, view, &error);
+  if (checked != kExitOk) std::fprintf(stderr, "tavixctl: %s\n", error.c_str());
+  return checked;
 }
 
 // Reports why the wait for pictures ended without them.
 int WaitFailed(LiveConnection& c) {
   if (c.Core().Closed()) {
     std::fprintf(stderr, "%s\n", c.FailureText().c_str());
-    return kExitFailed;
+    return c.FailureCode();
   }
   std::fprintf(stderr, "%s\n", TextOf(res::kTextTimedOut).c_str());
   return kExitTimedOut;
@@ -88,30 +99,43 @@ int RunSnapshot(std::span<char* const> arguments) {
   CommonOptions common;
   ViewOptions view;
   std::unique_ptr<LiveConnection> c;
-  if (const int code = Prepare(arguments, true, &common, &view, &c)) return code;
+  if (const int code = Parse(arguments, true, &common, &view, &c)) return code;
 
   std::mutex lock;
   std::vector<uint8_t> file;
   std::atomic<bool> captured{false};
   media::JpegEncoder encoder;
   encoder.Init(100);
-  // Armed only now: the first picture decoded after the selection is the one saved.
-  c->Core().Presentation().SetPictureObserver([&](const platform::Bitmap& picture, bool decoded) {
-    if (!decoded || captured.load()) return;
-    std::vector<uint8_t> out(static_cast<size_t>(picture.width) * picture.height * 3 + 4096);
-    size_t length = 0;
-    if (!encoder.Encode(picture, out.data(), out.size(), &length)) return;
-    out.resize(length);
-    std::lock_guard<std::mutex> guard(lock);
-    file = std::move(out);
-    captured = true;
-  });
-  c->Core().Presentation().SetStillObserver([&](const uint8_t* jpeg, size_t length) {
-    if (!view.still || captured.load()) return;
-    std::lock_guard<std::mutex> guard(lock);
-    file.assign(jpeg, jpeg + length);
-    captured = true;
-  });
+  // Armed before connecting: the recorder's first selection comes with the login (tagged) or
+  // with the connected handler, before any picture, so the first picture decoded (or still
+  // picture received) is of the view asked for, and a recorder that sends its pictures in one
+  // burst right after the login still gives one. A still picture is written as the recorder
+  // sent it: in still mode nothing decoded is ever encoded.
+  if (view.still) {
+    c->Core().Presentation().SetStillObserver([&](const uint8_t* jpeg, size_t length) {
+      if (captured.load()) return;
+      std::lock_guard<std::mutex> guard(lock);
+      file.assign(jpeg, jpeg + length);
+      captured = true;
+    });
+  } else {
+    c->Core().Presentation().SetPictureObserver([&](const platform::Bitmap& picture, bool decoded) {
+      if (!decoded || captured.load()) return;
+      std::vector<uint8_t> out(static_cast<size_t>(picture.width) * picture.height * 3 + 4096);
+      size_t length = 0;
+      if (!encoder.Encode(picture, out.data(), out.size(), &length)) return;
+      out.resize(length);
+      std::lock_guard<std::mutex> guard(lock);
+      file = std::move(out);
+      captured = true;
+    });
+  }
+  const int connected = Connect(*c, view);
+  if (connected != kExitOk) {
+    c->Core().Presentation().SetPictureObserver(nullptr);
+    c->Core().Presentation().SetStillObserver(nullptr);
+    return connected;
+  }
   const bool got = c->RunUntil([&] { return captured.load(); }, std::max<uint32_t>(c->RemainingMs(), 1));
   c->Core().Presentation().SetPictureObserver(nullptr);
   c->Core().Presentation().SetStillObserver(nullptr);
@@ -138,7 +162,8 @@ int RunWatch(std::span<char* const> arguments) {
   CommonOptions common;
   ViewOptions view;
   std::unique_ptr<LiveConnection> c;
-  if (const int code = Prepare(arguments, false, &common, &view, &c)) return code;
+  if (const int code = Parse(arguments, false, &common, &view, &c)) return code;
+  if (const int code = Connect(*c, view)) return code;
 
   liveview::Presenter& presenter = c->Core().Presentation();
   const uint32_t firstDecoded = presenter.PicturesDecoded();

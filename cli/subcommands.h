@@ -4,12 +4,9 @@
 #include <span>
 #include <string_view>
 
-namespace cli {
+#include "cli/exit_codes.h"
 
-// Exit codes shared by every subcommand.
-inline constexpr int kExitOk = 0;
-inline constexpr int kExitFailed = 1;
-inline constexpr int kExitUsage = 2;
+namespace cli {
 
 // One subcommand: its name on the command line, a one-line summary for "tavixctl --help", and
 // the function that runs it with the arguments after its name. Runs on the main thread.

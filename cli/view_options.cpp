@@ -86,46 +86,52 @@ bool ParseViewOptions(const std::vector<std::string>& rest, bool snapshot, ViewO
   return true;
 }
 
-int SelectView(LiveConnection& c, const ViewOptions& o, std::string* error) {
-  liveview::LiveViewLogic& logic = c.Logic();
-  liveview::CameraBox& box = logic.Box();
-  const int n = box.cameraCount < 0 ? 0 : box.cameraCount;
-  int entry = box.selection;
-  if (o.view) {
-    const std::string wanted = std::to_string(o.view) + " Channel";
-    entry = -1;
-    for (int i = n; i < static_cast<int>(box.entries.size()); ++i) {
-      if (box.entries[i] == wanted) entry = i;
-    }
-    if (entry < 0) {
-      *error = "the recorder does not offer \"" + wanted + "\"";
-      return kExitUsage;
-    }
-  } else {
-    const int camera = o.camera ? o.camera : 1;
-    if (camera > n) {
-      *error = "the recorder has no camera " + std::to_string(camera);
-      return kExitUsage;
-    }
-    entry = camera - 1;
-  }
-  live::LiveSession& s = c.Session();
-  if (o.still) s.transferMode = live::kStillPictures;
-  box.selection = entry;
-  logic.ApplyCameraSelection();
-  c.Core().RefreshViewFacts();
+liveview::FirstView FirstViewOf(const ViewOptions& o) {
+  liveview::FirstView first;
+  first.camera = o.camera;
+  first.splitCells = o.view;
+  first.size = o.size == 320 ? liveview::PictureSize::k320x240 : liveview::PictureSize::k176x144;
+  first.quality = o.quality == 0   ? liveview::Quality::kHigh
+                  : o.quality == 2 ? liveview::Quality::kLow
+                                   : liveview::Quality::kMid;
+  first.rotate = o.rotate;
+  first.transferMode = o.still ? live::kStillPictures : live::kContinuousStream;
+  return first;
+}
+
+namespace {
+
+std::string NotOffered(const ViewOptions& o) {
+  if (o.view) return "the recorder does not offer \"" + std::to_string(o.view) + " Channel\"";
+  if (o.camera) return "camera " + std::to_string(o.camera) + " is not offered by this recorder";
+  return "the recorder offers no camera";
+}
+
+}  // namespace
+
+int CheckFirstView(LiveConnection& c, const ViewOptions& o, std::string* error) {
   if (!c.Tagged()) {
-    liveview::QueuePictureSize(s, o.size == 320 ? liveview::PictureSize::k320x240 : liveview::PictureSize::k176x144);
-    liveview::QueueQuality(s, o.quality == 0   ? liveview::Quality::kHigh
-                              : o.quality == 2 ? liveview::Quality::kLow
-                                               : liveview::Quality::kMid);
+    if (!c.Logic().FirstViewRefused()) return kExitOk;
+    *error = NotOffered(o);
+    return kExitUsage;
+  }
+  // The tagged recorder has no split views, and its login has selected the camera asked for
+  // when it has that camera.
+  live::LiveSession& s = c.Session();
+  const bool offered =
+      o.view == 0 && (o.camera == 0 ? s.cameraMask != 0 : ((s.cameraMask >> (o.camera - 1)) & 1));
+  if (!offered) {
+    *error = NotOffered(o);
+    return kExitUsage;
   }
   if (o.rotate) liveview::QueueRotate(s);
   return kExitOk;
 }
 
 const char* ViewOptionsHelp() {
-  return "  --camera N          camera box entry N (default 1); not with --view\n"
+  return "  --camera N          camera number N: plain camera slot N, tagged camera bit N - 1;\n"
+         "                      exit code 2 when the recorder has no such camera (default: its\n"
+         "                      first camera); not with --view\n"
          "  --view 4|9|16       a split view; exit code 2 when the recorder does not offer it\n"
          "  --size 176x144|320x240   picture size (plain protocol; default 176x144)\n"
          "  --quality high|mid|low   picture quality (plain protocol; default mid)\n"

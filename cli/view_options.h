@@ -24,10 +24,15 @@ struct ViewOptions {
 bool ParseViewOptions(const std::vector<std::string>& rest, bool snapshot, ViewOptions* options,
                       std::string* error);
 
-// Selects the view on a connected live view as the camera box would, then sets size, quality
-// and rotation (plain protocol). Returns kExitOk, or kExitUsage with `error` when the recorder
-// does not offer the view or the camera.
-int SelectView(LiveConnection& connection, const ViewOptions& options, std::string* error);
+// The view the connected handler selects first (plain) and the camera the tagged login
+// selects, for LiveViewLogic::RequestFirstView() before connecting: the recorder gets one
+// selection, with its size, quality, rotation and transfer mode, before its first picture.
+liveview::FirstView FirstViewOf(const ViewOptions& options);
+
+// After connecting: kExitOk when the recorder offered what was asked for and it has been
+// selected; otherwise kExitUsage with `error`. A plain recorder then got no selection at all.
+// Tagged sessions are turned here when asked to (the plain ones by the connected handler).
+int CheckFirstView(LiveConnection& connection, const ViewOptions& options, std::string* error);
 
 const char* ViewOptionsHelp();
 

@@ -89,6 +89,10 @@ struct LiveSession {
   std::array<uint8_t, tagged::kNameBlockSize> nameBlock{};
   std::array<uint8_t, 84> info226{};
   uint32_t firstCameraBit = 0;
+  // The camera (numbered from 1, bit number - 1 of the camera mask) that the login selects
+  // first; 0 or a camera the recorder does not have: the lowest camera present. Set before the
+  // connect worker starts.
+  int requestedFirstCamera = 0;
 
   // The live view's camera list as the login fills it: names in list order, the selected
   // entry (-1 none) and the number of camera entries.
@@ -104,6 +108,9 @@ struct LiveSession {
   std::unique_ptr<MessageBuffer> buffer;
   uint32_t multiViewFlags = 0;
   std::atomic<uint32_t> transferMode{kContinuousStream};
+  // 1 while the live view queues a connected sequence that has to reach the recorder whole:
+  // the network thread sends the queued commands but starts no picture exchange meanwhile.
+  std::atomic<uint32_t> holdPictures{0};
   std::atomic<int32_t> currentCamera{-1};
   std::atomic<uint32_t> cameraHasPtz{0};
   std::atomic<uint32_t> audioPacing{0};

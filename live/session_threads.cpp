@@ -69,6 +69,12 @@ uint32_t RunExchanges(LiveSession& s) {
       }
       continue;
     }
+    if (s.holdPictures.load()) {
+      // The live view is still queueing its connected sequence; a picture exchange started
+      // now would carry a view, size or mode that is about to change.
+      platform::SleepMs(2);
+      continue;
+    }
     uint32_t error = 0;
     switch (s.transferMode.load()) {
       case kStillPictures: error = FetchStillPicture(s); break;

@@ -30,22 +30,29 @@ std::string NameAt(const uint8_t* block, size_t offset, size_t max_chars) {
   return std::string(text, strnlen(text, std::min(room, max_chars)));
 }
 
+// The camera bit the login selects: the requested camera when the recorder has it, else the
+// lowest camera present (0 when there is none).
+uint32_t FirstCameraBit(const LiveSession& session) {
+  const int requested = session.requestedFirstCamera;
+  if (requested >= 1 && requested <= 32 && ((session.cameraMask >> (requested - 1)) & 1)) {
+    return 1u << (requested - 1);
+  }
+  return session.cameraMask & (~session.cameraMask + 1);
+}
+
 void FillCameraList(LiveSession& session) {
   session.cameraList.clear();
   session.selectedEntry = -1;
-  session.firstCameraBit = 0;
-  bool first = true;
+  session.firstCameraBit = FirstCameraBit(session);
   for (int i = 0; i < 32; ++i) {
     if (!((session.cameraMask >> i) & 1)) continue;
+    // The camera the media connection streams first is the selected entry, whatever the
+    // camera's number: entries count the cameras present.
+    if ((1u << i) == session.firstCameraBit) {
+      session.selectedEntry = static_cast<int>(session.cameraList.size());
+    }
     // A camera name fills at most its 44-byte slot.
     session.cameraList.push_back(NameAt(session.nameBlock.data(), tagged::CameraNameOffset(i), 44));
-    if (first) {
-      first = false;
-      session.firstCameraBit = 1u << i;
-      // The lowest camera is the one the media connection streams first, so its entry (the
-      // first of the list) is the one selected, whatever the camera's number.
-      session.selectedEntry = 0;
-    }
   }
   session.cameraCount = static_cast<int>(session.cameraList.size());
 }

@@ -139,6 +139,7 @@ class PlainConnection {
       case 12:
         m_still.clear();
         m_stillSent = 0;
+        m_stillPieces = 0;
         return Reply(kPlainAccepted, {});
       default:  // 22, 28-31 and anything unknown
         return Reply(kPlainAccepted, {});
@@ -203,12 +204,16 @@ class PlainConnection {
     m_still = m_context.pictures->StillPicture(m_stream.camera, m_stream.width, m_stream.height);
     m_still.resize(std::min(m_still.size(), kStillLimit));
     m_stillSent = 0;
+    m_stillPieces = 0;
     m_context.counters.Add(&RecorderCounters::stillPicturesSent);
     return Reply(kPlainAccepted, U32Payload({static_cast<uint32_t>(m_still.size())}));
   }
 
   bool NextStillPiece() {
-    uint32_t piece = std::clamp<uint32_t>(m_config.stillPieceSize, 1, kPlainPayloadLimit);
+    const std::vector<uint32_t>& sizes = m_config.stillPieceSizes;
+    const uint32_t wanted =
+        sizes.empty() ? m_config.stillPieceSize : sizes[m_stillPieces++ % sizes.size()];
+    uint32_t piece = std::clamp<uint32_t>(wanted, 1, kPlainPayloadLimit);
     size_t n = std::min<size_t>(piece, m_still.size() - m_stillSent);
     std::vector<uint8_t> bytes(m_still.begin() + static_cast<std::ptrdiff_t>(m_stillSent),
                                m_still.begin() + static_cast<std::ptrdiff_t>(m_stillSent + n));
@@ -235,6 +240,7 @@ class PlainConnection {
   size_t m_inputReports = 0;
   std::vector<uint8_t> m_still;
   size_t m_stillSent = 0;
+  size_t m_stillPieces = 0;  // pieces of the current still picture sent so far
 };
 
 }  // namespace

@@ -102,6 +102,10 @@ struct RecorderConfig {
   uint32_t rsaExponent = 17;
   std::vector<InputReport> inputReports;  // answered in turn; then "nothing has changed"
   uint32_t stillPieceSize = 4096;
+  // Nonempty: the payload sizes of the still picture's pieces (code 11) in turn, starting
+  // again with each picture and repeated when the list runs out, for recorders that answer in
+  // uneven pieces. Empty: every piece is stillPieceSize.
+  std::vector<uint32_t> stillPieceSizes;
 
   // Stream (plain code 36 and the tagged media connection).
   // 0 on the tagged media connection: as fast as the client reads, replaying a loop of

@@ -54,6 +54,13 @@ int CameraSlotOfPresent(const uint8_t* table, int s) {
   return 32;
 }
 
+int EntryOfCameraSlot(const uint8_t* table, int slot) {
+  if (slot < 0 || slot >= 32 || !Present(table, slot)) return -1;
+  int entry = 0;
+  for (int below = 0; below < slot; ++below) entry += Present(table, below) ? 1 : 0;
+  return entry;
+}
+
 uint32_t ConnectViewCode(const CameraBox& box, const uint8_t* table, uint32_t flags,
                          int* requested_view) {
   const live::SplitViews views{box.cameraCount < 0 ? 0 : box.cameraCount, flags};

@@ -36,6 +36,10 @@ void FillTaggedCameraBox(CameraBox& box, const std::vector<std::string>& cameras
 // The camera table slot of the s-th present camera (counting from 0); 32 when there is none.
 int CameraSlotOfPresent(const uint8_t* camera_table, int s);
 
+// The box entry of camera table slot `slot`: its place among the present cameras; -1 when the
+// slot holds no camera.
+int EntryOfCameraSlot(const uint8_t* camera_table, int slot);
+
 // The view code 14 asks for on a plain connect: 18, 17 or 16 for the largest split view the
 // recorder offers, else the camera slot of the selected entry. `requested_view` receives the
 // camera box entry that stands for it (the entry of that split view).

@@ -31,6 +31,10 @@ LiveViewLogic::Connected LiveViewLogic::OnPlainConnected() {
                                                                    : res::kTextConnectedFailed;
     return Connected::kFailed;
   }
+  if (m_firstView) {
+    QueueFirstView(*m_firstView);
+    return Connected::kConnected;
+  }
   FillCameraBox();
   if (m_box.HasSelection()) {
     const uint32_t view = ConnectViewCode(m_box, m_session.cameraTable.data(), m_session.multiViewFlags,
@@ -40,6 +44,50 @@ LiveViewLogic::Connected LiveViewLogic::OnPlainConnected() {
   QueuePictureSize(m_session, PictureSize::k176x144);
   QueueQuality(m_session, Quality::kMid);
   return Connected::kConnected;
+}
+
+void LiveViewLogic::RequestFirstView(const FirstView& view) {
+  m_firstView = view;
+  m_session.requestedFirstCamera = view.splitCells ? 0 : view.camera;
+}
+
+bool LiveViewLogic::ResolveFirstView(const FirstView& view, int* entry, uint32_t* code) const {
+  const uint8_t* table = m_session.cameraTable.data();
+  if (view.splitCells) {
+    *entry = m_box.Views().EntryOf(view.splitCells);
+    *code = live::SplitViewCode(view.splitCells);
+    return *entry >= 0;
+  }
+  // View codes 16-18 name the split views, so code 14 reaches the cameras of slots 0-15 only.
+  const int slot = view.camera ? view.camera - 1 : CameraSlotOfPresent(table, 0);
+  if (slot < 0 || slot >= 16) return false;
+  *entry = EntryOfCameraSlot(table, slot);
+  *code = static_cast<uint32_t>(slot);
+  return *entry >= 0;
+}
+
+void LiveViewLogic::QueueFirstView(const FirstView& view) {
+  // The network thread starts a picture exchange as soon as a view is selected; held back, the
+  // first stream (or still picture) comes with the requested size, quality and rotation, and
+  // in the requested mode.
+  m_session.holdPictures = 1;
+  m_session.transferMode = view.transferMode;
+  FillCameraBox();
+  int entry = -1;
+  uint32_t code = 0;
+  if (!ResolveFirstView(view, &entry, &code)) {
+    m_firstViewRefused = true;
+    m_session.holdPictures = 0;
+    return;
+  }
+  m_box.selection = entry;
+  m_requestedView = entry;
+  PublishSelection();
+  QueueSelectView(m_session, code);
+  QueuePictureSize(m_session, view.size);
+  QueueQuality(m_session, view.quality);
+  if (view.rotate) QueueRotate(m_session);
+  m_session.holdPictures = 0;
 }
 
 void LiveViewLogic::OnTaggedConnected() {

@@ -3,11 +3,26 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "live/live_session.h"
 #include "liveview/session/camera_box.h"
+#include "liveview/session/view_commands.h"
 
 namespace liveview {
+
+// What a live view without a camera box (the command-line client) selects first, in place of
+// the desktop view's defaults (the largest split view, 176x144, "Mid Quality", streaming).
+struct FirstView {
+  // The camera's number from 1: plain camera table slot camera - 1, tagged camera bit
+  // camera - 1. 0: the recorder's first camera (or the split view below).
+  int camera = 0;
+  int splitCells = 0;  // 4, 9 or 16: that split view instead of a camera (plain only)
+  PictureSize size = PictureSize::k176x144;
+  Quality quality = Quality::kMid;
+  bool rotate = false;
+  live::TransferMode transferMode = live::kContinuousStream;
+};
 
 class LiveViewLogic {
  public:
@@ -19,8 +34,16 @@ class LiveViewLogic {
     kConnected  // the first view, size and quality have been asked for
   };
 
-  // The plain protocol's connected message: camera list, first view, 176x144, "Mid Quality".
+  // The plain protocol's connected message: camera list, first view, 176x144, "Mid Quality";
+  // or, after RequestFirstView, the camera list and the requested view, size, quality,
+  // rotation and transfer mode, all sent before the first picture exchange.
   Connected OnPlainConnected();
+  // Before the session starts: the first view to select. The tagged login then selects the
+  // requested camera itself; the plain connected handler selects it as above.
+  void RequestFirstView(const FirstView& view);
+  // True when the connected handler found the requested first view not offered by the
+  // recorder and selected nothing (plain protocol).
+  bool FirstViewRefused() const { return m_firstViewRefused; }
   // The text to show when OnPlainConnected failed.
   uint32_t FailureText() const { return m_failureText; }
 
@@ -44,6 +67,9 @@ class LiveViewLogic {
  private:
   bool IsPlain() const;
   void PublishSelection();
+  // The requested first view's box entry and its code 14 view; false when not offered.
+  bool ResolveFirstView(const FirstView& view, int* entry, uint32_t* code) const;
+  void QueueFirstView(const FirstView& view);
 
   live::LiveSession& m_session;
   CameraBox m_box;
@@ -51,6 +77,8 @@ class LiveViewLogic {
   int m_currentListEntry = -1;
   std::string m_cameraName;
   uint32_t m_failureText = 0;
+  std::optional<FirstView> m_firstView;
+  bool m_firstViewRefused = false;
 };
 
 }  // namespace liveview

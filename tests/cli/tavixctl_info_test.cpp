@@ -41,6 +41,24 @@ TEST(TavixctlInfo, PrintsTheFactsOfBothGenerations) {
   }
 }
 
+// With camera 1 missing, the second entry is camera 3: the number --camera takes.
+TEST(TavixctlInfo, CamerasCarryTheNumberThatCameraOptionsTake) {
+  for (sim::Generation generation : {sim::Generation::kPlain, sim::Generation::kTagged}) {
+    SCOPED_TRACE(generation == sim::Generation::kPlain ? "plain" : "tagged");
+    sim::RecorderConfig config;
+    config.generation = generation;
+    config.cameras[0].present = false;
+    auto recorder = sim::Recorder::Start(config);
+    Result r = RunTavixctl("info " + Target(*recorder) + " --json");
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    const bool plain = generation == sim::Generation::kPlain;
+    EXPECT_NE(r.out.find(plain ? "{\"entry\":2,\"name\":\"Camera 3\",\"camera\":3,\"slot\":2}"
+                               : "{\"entry\":2,\"name\":\"Camera 3\",\"camera\":3,\"bit\":4}"),
+              std::string::npos)
+        << r.out;
+  }
+}
+
 struct ExitCase {
   const char* name;
   void (*configure)(sim::RecorderConfig&);
