@@ -3,8 +3,10 @@
 
 #include <cstdlib>
 
+#include "cli/exit_codes.h"
 #include "cli/subcommands.h"
 #include "liveview/session/view_commands.h"
+#include "resources/string_ids.h"
 
 namespace cli {
 
@@ -111,6 +113,10 @@ std::string NotOffered(const ViewOptions& o) {
 
 int CheckFirstView(LiveConnection& c, const ViewOptions& o, std::string* error) {
   if (!c.Tagged()) {
+    if (c.Logic().FirstViewUnsent()) {
+      *error = TextOf(res::kErrUiSendCommand);
+      return ExitCodeOfText(res::kErrUiSendCommand);
+    }
     if (!c.Logic().FirstViewRefused()) return kExitOk;
     *error = NotOffered(o);
     return kExitUsage;

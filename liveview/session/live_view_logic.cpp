@@ -83,10 +83,13 @@ void LiveViewLogic::QueueFirstView(const FirstView& view) {
   m_box.selection = entry;
   m_requestedView = entry;
   PublishSelection();
-  QueueSelectView(m_session, code);
-  QueuePictureSize(m_session, view.size);
-  QueueQuality(m_session, view.quality);
-  if (view.rotate) QueueRotate(m_session);
+  // A command the recorder could not be given ends the sequence: what follows it would set
+  // up a view other than the one asked for.
+  const bool sent = live::HandedOver(QueueSelectView(m_session, code)) &&
+                    live::HandedOver(QueuePictureSize(m_session, view.size)) &&
+                    live::HandedOver(QueueQuality(m_session, view.quality)) &&
+                    (!view.rotate || live::HandedOver(QueueRotate(m_session)));
+  if (!sent) m_firstViewUnsent = true;
   m_session.holdPictures = 0;
 }
 

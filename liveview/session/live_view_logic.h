@@ -44,6 +44,9 @@ class LiveViewLogic {
   // True when the connected handler found the requested first view not offered by the
   // recorder and selected nothing (plain protocol).
   bool FirstViewRefused() const { return m_firstViewRefused; }
+  // True when a command of the requested first view could not be handed to the network
+  // thread ("Ui Send Command Error" was reported); the rest of the sequence was not sent.
+  bool FirstViewUnsent() const { return m_firstViewUnsent; }
   // The text to show when OnPlainConnected failed.
   uint32_t FailureText() const { return m_failureText; }
 
@@ -79,6 +82,7 @@ class LiveViewLogic {
   uint32_t m_failureText = 0;
   std::optional<FirstView> m_firstView;
   bool m_firstViewRefused = false;
+  bool m_firstViewUnsent = false;
 };
 
 }  // namespace liveview

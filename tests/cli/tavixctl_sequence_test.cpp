@@ -302,10 +302,12 @@ struct LostCase {
   sim::Generation generation;
   sim::Fault fault;
   const char* message;
+  const char* options = "";
 };
 
-// A session lost after a complete login ends with 1, whether the live view had come up or the
-// media connection dropped while its connected message was still on its way.
+// A session lost after a complete login ends with 1, whether the live view had come up, the
+// media connection dropped while its connected message was still on its way, or a command of
+// the first view could not be given to a recorder that stopped answering.
 TEST(TavixctlSequence, ASessionLostAfterTheLoginExitsWith1) {
   const std::string file = TempFile("tavix-lost");
   const LostCase cases[] = {
@@ -318,6 +320,11 @@ TEST(TavixctlSequence, ASessionLostAfterTheLoginExitsWith1) {
        sim::Generation::kPlain,
        {sim::FaultAction::kDisconnect, sim::FaultTrigger::kInStream, sim::Connection::kMain, 0},
        "Disconnected"},
+      // The quality request stays unanswered, so the rotation after it cannot be placed.
+      {"plain recorder silent from the quality request on",
+       sim::Generation::kPlain,
+       {sim::FaultAction::kStall, sim::FaultTrigger::kAtCode, sim::Connection::kMain, 0, 22},
+       "Ui Send Command Error", " --rotate --timeout 30"},
   };
   for (const LostCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -326,7 +333,7 @@ TEST(TavixctlSequence, ASessionLostAfterTheLoginExitsWith1) {
     config.faults.push_back(c.fault);
     auto recorder = sim::Recorder::Start(config, sim::MakeSyntheticCamera());
     ASSERT_TRUE(recorder);
-    Result r = RunTavixctl("snapshot " + Target(*recorder) + " -o " + file);
+    Result r = RunTavixctl("snapshot " + Target(*recorder) + c.options + " -o " + file);
     EXPECT_EQ(r.exitCode, 1) << r.out;
     EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
     EXPECT_FALSE(std::filesystem::exists(file));
