@@ -3,6 +3,9 @@
 // One writer (the network thread) and one reader (the user-interface thread) share it without
 // a lock: the writer fills the slot at writeCount % 32 and only then increases writeCount
 // (release); the reader reads slots below writeCount (acquire) and then increases readCount.
+// Each count is written by one side only. Emptying the ring is the writer's too: it marks the
+// frames written so far as dropped, and the reader steps over them when it next looks; a
+// slot is written again only once the reader has left it.
 #pragma once
 
 #include <atomic>
@@ -40,17 +43,29 @@ class StreamRing {
   uint8_t* Slot(uint32_t count) { return m_data + (count % kSlots) * kSlotSize; }
   SlotInfo& Info(uint32_t count) { return m_info[count % kSlots]; }
 
+  // Either side: frames published so far, and frames the reader has finished with.
   uint32_t WriteCount() const { return m_writeCount.load(std::memory_order_acquire); }
   uint32_t ReadCount() const { return m_readCount.load(std::memory_order_acquire); }
+
+  // Writer. Full while the slot of the next frame may still be read.
   bool Full() const { return WriteCount() - ReadCount() >= kSlots; }
   void Publish() { m_writeCount.fetch_add(1, std::memory_order_release); }
-  void Consume() { m_readCount.fetch_add(1, std::memory_order_release); }
-  // Empties the ring. Only while no reader runs (the presentation shows frames only while
-  // streaming, and the writer resets before it sets streaming).
-  void Reset() {
-    m_writeCount.store(0, std::memory_order_release);
-    m_readCount.store(0, std::memory_order_release);
+  // Drops every frame published so far; the reader will not show them.
+  void Reset() { m_dropBelow.store(WriteCount(), std::memory_order_release); }
+
+  // Reader. The count of the next frame to read, past the frames Reset dropped.
+  uint32_t NextToRead() {
+    uint32_t next = ReadCount();
+    const uint32_t dropBelow = m_dropBelow.load(std::memory_order_acquire);
+    if (static_cast<int32_t>(dropBelow - next) > 0) {
+      next = dropBelow;
+      m_readCount.store(next, std::memory_order_release);
+    }
+    return next;
   }
+  // Frames ready to be read.
+  uint32_t Available() { return WriteCount() - NextToRead(); }
+  void Consume() { m_readCount.fetch_add(1, std::memory_order_release); }
 
  private:
   std::unique_ptr<uint8_t[]> m_memory;
@@ -58,6 +73,7 @@ class StreamRing {
   SlotInfo m_info[kSlots];
   std::atomic<uint32_t> m_writeCount{0};
   std::atomic<uint32_t> m_readCount{0};
+  std::atomic<uint32_t> m_dropBelow{0};
 };
 
 }  // namespace live

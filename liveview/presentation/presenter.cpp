@@ -179,10 +179,10 @@ void Presenter::PresentFromRing() {
   if (!m_session.connectedForPresentation.load() || !m_session.buffer) return;
   live::StreamRing& ring = m_session.buffer->ring;
   const uint32_t now = platform::TickCount();
-  if (ring.ReadCount() == ring.WriteCount() || !m_session.streaming.load()) return;
+  const uint32_t slot = ring.NextToRead();
+  if (ring.WriteCount() == slot || !m_session.streaming.load()) return;
   if (m_session.audioPacing.load() && m_session.audioState.load() != 2) return;
 
-  const uint32_t slot = ring.ReadCount();
   const live::StreamRing::SlotInfo info = ring.Info(slot);
   if (!m_pacing.Started()) {
     m_pacing.FirstShown(info.time, now);

@@ -81,7 +81,7 @@ TEST(PlainSession, CameraListViewSizeAndQualityCommands) {
   EXPECT_EQ(s.currentCamera.load(), 1);
   EXPECT_EQ(s.capabilityBits.load(), 0x0Fu);
   EXPECT_EQ(s.presetCount.load(), 7u);
-  EXPECT_EQ(s.buffer->ring.WriteCount(), 0u);
+  EXPECT_EQ(s.buffer->ring.Available(), 0u);
 
   struct SizeCase {
     uint16_t code;

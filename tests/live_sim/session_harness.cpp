@@ -126,7 +126,7 @@ void SessionHarness::StartNetworkLoop() {
   m_consumer = std::thread([this] {
     live::StreamRing& ring = m_session.buffer->ring;
     while (!m_consumerStop.load()) {
-      while (ring.ReadCount() < ring.WriteCount()) {
+      while (ring.Available() > 0) {
         const uint32_t slot = ring.ReadCount();
         {
           std::lock_guard<std::mutex> guard(consumedLock);
