@@ -19,6 +19,7 @@
 #include "ptz/definitions/command_assembly.h"
 #include "ptz/definitions/definitions_folder.h"
 #include "ptz/definitions/protocol_loader.h"
+#include "liveview/session/function_bars.h"
 #include "ptz/dispatch/force_output.h"
 #include "sim/recorder.h"
 
@@ -417,6 +418,42 @@ TEST(CameraControl, HomeSendsItsRecordsWithoutAStop) {
   const auto sent = view.Main(50);
   ASSERT_EQ(sent.size(), before + home.size());
   for (size_t r = 0; r < home.size(); ++r) EXPECT_EQ(BytesOf(sent[before + r]), home[r]);
+}
+
+struct TaggedBarsCase {
+  const char* name;
+  uint32_t hasPtz;
+  bool shown;  // the move, zoom, focus and preset buttons
+  uint32_t presets;
+};
+
+// The tagged recorder reports no capability bits: its camera's definition decides the buttons.
+TEST(CameraControl, ATaggedCamerasDefinitionDecidesItsButtons) {
+  namespace cmd = liveview::command;
+  const TaggedBarsCase cases[] = {{"dome", 1, true, 16}, {"fixed camera", 0, false, 0}};
+  for (const TaggedBarsCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim::RecorderConfig config = Config(sim::Generation::kTagged);
+    config.cameras[0].hasPtz = c.hasPtz;
+    View view(config);
+    ASSERT_TRUE(view.RunUntil([&] { return view.core->Connected(); }));
+    live::LiveSession& s = view.Session();
+    ASSERT_TRUE(view.RunUntil([&] { return !view.Main(56).empty(); }));
+    ASSERT_TRUE(view.RunUntil([&] { return (s.capabilityBits.load() != 0) == c.shown; }));
+    EXPECT_EQ(s.cameraHasPtz.load(), c.hasPtz);
+    EXPECT_EQ(s.presetCount.load(), c.presets);
+    liveview::FunctionBars bars;
+    bars.ApplyCapabilities(s.capabilityBits.load(), s.cameraHasPtz.load() != 0, 0);
+    for (uint32_t id : {cmd::kMoveFunction, cmd::kFocusFunction, cmd::kPresetFunction,
+                        cmd::kMoveLeft, cmd::kMoveUp, cmd::kMoveDown, cmd::kMoveRight,
+                        cmd::kMoveHome, cmd::kAutoMove, cmd::kZoomIn, cmd::kZoomOut,
+                        cmd::kFocusFar, cmd::kFocusNear, cmd::kAutoFocus}) {
+      EXPECT_EQ(bars.Hidden(id), !c.shown) << id;
+    }
+    bars.EnterPreset(s.cameraHasPtz.load() != 0, s.presetCount.load());
+    EXPECT_EQ(bars.Shown(liveview::Bar::kPreset), c.shown);
+    if (c.shown) EXPECT_FALSE(bars.Hidden(cmd::GoPreset(16))) << "the definition's 16 presets";
+  }
 }
 
 }  // namespace
