@@ -5,8 +5,8 @@
 #include "live/session_threads.h"
 #include "live/tagged_control.h"
 #include "liveview/session/ptz_support_bits.h"
-#include "ptz/definitions/definitions_folder.h"
 #include "platform/window/painter.h"
+#include "ptz/definitions/definitions_folder.h"
 #include "resources/string_ids.h"
 
 namespace liveview {
@@ -217,15 +217,25 @@ bool LiveViewCore::RunCameraCommand(uint32_t command_id) {
   return m_cameraControl.Run(command_id);
 }
 
-void LiveViewCore::SetupPtz(int entry) { m_cameraControl.PtzSetup(entry); }
+void LiveViewCore::SetupPtz(int entry) {
+  m_cameraControl.PtzSetup(entry);
+}
 
-bool LiveViewCore::StartPtzWorker() { return m_ptzWorker.Start(); }
+bool LiveViewCore::StartPtzWorker() {
+  return m_ptzWorker.Start();
+}
 
-void LiveViewCore::StopPtzWorker() { m_ptzWorker.RequestStop(); }
+void LiveViewCore::StopPtzWorker() {
+  m_ptzWorker.RequestStop();
+}
 
-bool LiveViewCore::PtzWorkerStopped() { return m_ptzWorker.Stopped(); }
+bool LiveViewCore::PtzWorkerStopped() {
+  return m_ptzWorker.Stopped();
+}
 
-void LiveViewCore::JoinPtzWorker() { m_ptzWorker.Join(); }
+void LiveViewCore::JoinPtzWorker() {
+  m_ptzWorker.Join();
+}
 
 void LiveViewCore::StartConnectingTimer() {
   m_timerRole = TimerRole::kConnecting;

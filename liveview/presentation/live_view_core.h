@@ -12,9 +12,9 @@
 #include "live/live_session.h"
 #include "liveview/presentation/presenter.h"
 #include "liveview/session/live_view_logic.h"
+#include "platform/window/window.h"
 #include "ptz/dispatch/camera_control.h"
 #include "ptz/dispatch/ptz_worker.h"
-#include "platform/window/window.h"
 
 namespace liveview {
 

@@ -5,8 +5,8 @@ namespace liveview {
 
 uint32_t PtzCapabilityBits(const ptz::PtzSupport& s) {
   if (!s.hasPtz) return 0;
-  const bool flags[8] = {s.home, s.autoFocus, s.tilt, s.pan, s.zoom, s.focus, s.autoMove,
-                         s.preset && s.presetCount > 0};
+  const bool flags[8] = {s.home, s.autoFocus, s.tilt,     s.pan,
+                         s.zoom, s.focus,     s.autoMove, s.preset && s.presetCount > 0};
   uint32_t bits = 0;
   for (int b = 0; b < 8; ++b) bits |= flags[b] ? 1u << b : 0u;
   return bits;

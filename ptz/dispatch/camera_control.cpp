@@ -116,10 +116,11 @@ void CameraControl::RunTagged(const PtzCommand& command) {
       break;
   }
   if (!first) return;
-  SendAssembled(m_session, target, d.m_assembled.data(), first->m_length, 0, first->m_interval,
-                tag, sleep);
+  SendAssembled(m_session, target, d.m_assembled.data(), first->m_length, 0, first->m_interval, tag,
+                sleep);
   if (command.kind != PtzCommandKind::kMove) return;
-  const std::optional<AssembledCommand> stop = AssembleCommand(d, d.Stop(command.stop), command.stopTag);
+  const std::optional<AssembledCommand> stop =
+      AssembleCommand(d, d.Stop(command.stop), command.stopTag);
   if (!stop) return;
   SendAssembled(m_session, target, d.m_assembled.data(), stop->m_length, stop->m_stopTime,
                 stop->m_interval, command.stopTag, sleep);

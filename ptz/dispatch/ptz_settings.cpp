@@ -10,7 +10,9 @@
 
 namespace ptz {
 
-uint32_t PtzSettings::Word(int i) const { return live::GetU32(bytes.data() + 4 * i); }
+uint32_t PtzSettings::Word(int i) const {
+  return live::GetU32(bytes.data() + 4 * i);
+}
 
 std::string_view PtzSettings::ProtocolName() const {
   const char* name = reinterpret_cast<const char*>(bytes.data() + kProtocolNameOffset);

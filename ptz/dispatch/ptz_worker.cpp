@@ -40,7 +40,9 @@ void PtzWorker::RequestStop() {
   m_control.RequestStop();
 }
 
-void PtzWorker::Join() { m_thread.Join(); }
+void PtzWorker::Join() {
+  m_thread.Join();
+}
 
 uint32_t PtzWorker::Run() {
   while (m_state.load() == kRunning) {

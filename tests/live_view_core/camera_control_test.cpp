@@ -13,13 +13,13 @@
 #include "live/byte_order.h"
 #include "live/session_threads.h"
 #include "liveview/presentation/live_view_core.h"
+#include "liveview/session/function_bars.h"
 #include "platform/tick.h"
 #include "platform/window/headless_window.h"
 #include "ptz/control_channel.h"
 #include "ptz/definitions/command_assembly.h"
 #include "ptz/definitions/definitions_folder.h"
 #include "ptz/definitions/protocol_loader.h"
-#include "liveview/session/function_bars.h"
 #include "ptz/dispatch/force_output.h"
 #include "sim/recorder.h"
 
@@ -37,7 +37,8 @@ struct View {
     const std::string port = std::to_string(recorder->Port());
     core = std::make_unique<liveview::LiveViewCore>(
         window,
-        live::LoginSettings{u"127.0.0.1", std::u16string(port.begin(), port.end()), u"admin", u"1234"},
+        live::LoginSettings{u"127.0.0.1", std::u16string(port.begin(), port.end()), u"admin",
+                            u"1234"},
         liveview::PresenterSettings{}, ptz::MakeControlChannelFactory());
     core->SetHeldButtons([this](uint32_t id) { return held.load() == id; });
     core->SetBoxHeight(40);
@@ -128,7 +129,9 @@ struct Dome {
 };
 
 // A code-50 message: the camera's target value, then one record's command bytes.
-uint32_t TargetOf(const sim::ClientMessage& m) { return live::GetU32(m.payload.data()); }
+uint32_t TargetOf(const sim::ClientMessage& m) {
+  return live::GetU32(m.payload.data());
+}
 std::vector<uint8_t> BytesOf(const sim::ClientMessage& m) {
   return {m.payload.begin() + 4, m.payload.end()};
 }
@@ -153,7 +156,8 @@ TEST(CameraControl, AHeldLeftSendsStartIntervalStopAndStopTimeEveryCycle) {
   // Every command asks for the camera's settings first (code 56), then sends its records.
   std::vector<sim::ClientMessage> exchange;
   for (auto& m : view.recorder->Received())
-    if (m.connection == sim::Connection::kMain && (m.code == 50 || m.code == 56)) exchange.push_back(m);
+    if (m.connection == sim::Connection::kMain && (m.code == 50 || m.code == 56))
+      exchange.push_back(m);
   // The first settings query is the connect's own setup; the held button's steps follow.
   size_t i = 1;
   while (i < exchange.size() && exchange[i].code != 50) ++i;
@@ -221,7 +225,8 @@ TEST(CameraControl, OnlyANewProtocolOrAddressLoadsTheDefinitionAgain) {
     EXPECT_EQ(BytesOf(sent[before]), dome.PanLeft().at(0));
     if (c.kept) EXPECT_EQ(view.core->CameraControl().DefinitionPath(), firstPath);
     EXPECT_EQ(view.core->CameraControl().CurrentSettings().SpeedIndex(),
-              config.cameras[1].ptzSpeedIndex) << "the settings are the new camera's";
+              config.cameras[1].ptzSpeedIndex)
+        << "the settings are the new camera's";
   }
 }
 
@@ -229,8 +234,8 @@ struct GrantCase {
   const char* name;
   sim::ControlGrant grant;
   uint32_t serverVersion;
-  uint8_t status;       // the control status the worker's polls leave
-  uint32_t messageId;   // 0: nothing goes out
+  uint8_t status;      // the control status the worker's polls leave
+  uint32_t messageId;  // 0: nothing goes out
 };
 
 TEST(CameraControl, PlainCommandsGoOutOnlyWhileTheRecorderGrantsControl) {
@@ -260,9 +265,9 @@ TEST(CameraControl, PlainCommandsGoOutOnlyWhileTheRecorderGrantsControl) {
     }
     ASSERT_EQ(sent.size(), 1u);
     const uint8_t camera = static_cast<uint8_t>(s.currentCamera.load());
-    const std::vector<uint8_t> expected =
-        c.messageId == 54 ? std::vector<uint8_t>{54, 1, 0, camera, 3}
-                          : std::vector<uint8_t>{53, 1, 0, camera};
+    const std::vector<uint8_t> expected = c.messageId == 54
+                                              ? std::vector<uint8_t>{54, 1, 0, camera, 3}
+                                              : std::vector<uint8_t>{53, 1, 0, camera};
     EXPECT_EQ(sent[0].payload, expected);
   }
 }
@@ -298,7 +303,7 @@ struct PresetCase {
 };
 
 TEST(CameraControl, PresetButtonsGoToTheirPresetInBothGenerations) {
-  const PresetCase cases[] = {{32795, 1, 47}, {32802, 8, 54}, {32882, 9, 55},
+  const PresetCase cases[] = {{32795, 1, 47},  {32802, 8, 54},  {32882, 9, 55},
                               {32887, 14, 60}, {32890, 15, 61}, {32891, 16, 62}};
   {
     View view(Config(sim::Generation::kPlain));
@@ -344,7 +349,11 @@ TEST(CameraControl, ForceOutputPulsesTheOutputInBothGenerations) {
       {"plain", sim::Generation::kPlain, sim::ControlGrant::kGranted, 2, 3, {{0x64, 0x01, 0x21}}},
       {"plain without control", sim::Generation::kPlain, sim::ControlGrant::kWithheld, 2, 3, {}},
       {"plain without module", sim::Generation::kPlain, sim::ControlGrant::kGranted, 0, 3, {}},
-      {"tagged", sim::Generation::kTagged, sim::ControlGrant::kGranted, 2, 3,
+      {"tagged",
+       sim::Generation::kTagged,
+       sim::ControlGrant::kGranted,
+       2,
+       3,
        {{0x02, 0x00, 0x01, 0x00}, {0x02, 0x00, 0x00, 0x00}}},
       {"tagged output 0", sim::Generation::kTagged, sim::ControlGrant::kGranted, 1, 0, {}},
   };
@@ -391,9 +400,8 @@ TEST(CameraControl, TeardownEndsTheWorkerInTheMiddleOfAHeldMove) {
       ASSERT_TRUE(view.RunUntil([&] { return view.core->Connected(); }));
     }
     view.held = kMoveLeft;
-    ASSERT_TRUE(view.RunUntil([&] {
-      return !view.Main(50).empty() || !view.ControlCommands().empty();
-    }));
+    ASSERT_TRUE(
+        view.RunUntil([&] { return !view.Main(50).empty() || !view.ControlCommands().empty(); }));
     const uint32_t start = platform::TickCount();
     view.core->TearDown();
     // The teardown's own settling second, and the network thread's second at most.
@@ -444,10 +452,10 @@ TEST(CameraControl, ATaggedCamerasDefinitionDecidesItsButtons) {
     EXPECT_EQ(s.presetCount.load(), c.presets);
     liveview::FunctionBars bars;
     bars.ApplyCapabilities(s.capabilityBits.load(), s.cameraHasPtz.load() != 0, 0);
-    for (uint32_t id : {cmd::kMoveFunction, cmd::kFocusFunction, cmd::kPresetFunction,
-                        cmd::kMoveLeft, cmd::kMoveUp, cmd::kMoveDown, cmd::kMoveRight,
-                        cmd::kMoveHome, cmd::kAutoMove, cmd::kZoomIn, cmd::kZoomOut,
-                        cmd::kFocusFar, cmd::kFocusNear, cmd::kAutoFocus}) {
+    for (uint32_t id :
+         {cmd::kMoveFunction, cmd::kFocusFunction, cmd::kPresetFunction, cmd::kMoveLeft,
+          cmd::kMoveUp, cmd::kMoveDown, cmd::kMoveRight, cmd::kMoveHome, cmd::kAutoMove,
+          cmd::kZoomIn, cmd::kZoomOut, cmd::kFocusFar, cmd::kFocusNear, cmd::kAutoFocus}) {
       EXPECT_EQ(bars.Hidden(id), !c.shown) << id;
     }
     bars.EnterPreset(s.cameraHasPtz.load() != 0, s.presetCount.load());
