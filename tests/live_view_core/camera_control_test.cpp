@@ -223,7 +223,9 @@ TEST(CameraControl, OnlyANewProtocolOrAddressLoadsTheDefinitionAgain) {
     const sim::CameraConfig& follows = c.kept ? first : second;
     Dome dome(follows.ptzProtocol, follows.ptzAddressIndex, follows.ptzSpeedIndex);
     EXPECT_EQ(BytesOf(sent[before]), dome.PanLeft().at(0));
-    if (c.kept) EXPECT_EQ(view.core->CameraControl().DefinitionPath(), firstPath);
+    if (c.kept) {
+      EXPECT_EQ(view.core->CameraControl().DefinitionPath(), firstPath);
+    }
     EXPECT_EQ(view.core->CameraControl().CurrentSettings().SpeedIndex(),
               config.cameras[1].ptzSpeedIndex)
         << "the settings are the new camera's";
@@ -460,7 +462,9 @@ TEST(CameraControl, ATaggedCamerasDefinitionDecidesItsButtons) {
     }
     bars.EnterPreset(s.cameraHasPtz.load() != 0, s.presetCount.load());
     EXPECT_EQ(bars.Shown(liveview::Bar::kPreset), c.shown);
-    if (c.shown) EXPECT_FALSE(bars.Hidden(cmd::GoPreset(16))) << "the definition's 16 presets";
+    if (c.shown) {
+      EXPECT_FALSE(bars.Hidden(cmd::GoPreset(16))) << "the definition's 16 presets";
+    }
   }
 }
 
