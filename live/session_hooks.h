@@ -46,10 +46,13 @@ class SessionHooks {
   // Connect worker, tagged protocol: camera control is set up for the selected entry.
   virtual void SetupPtz(int /*entry*/) {}
   // The camera-control worker: started once logged in (false when it could not start),
-  // asked to stop at teardown, and polled until it reports that it has stopped.
+  // asked to stop at teardown, polled until it reports that it has stopped, and joined before
+  // the control channel goes. A caller without camera control has no worker: there is nothing
+  // to start, stop or join.
   virtual bool StartPtzWorker() { return true; }
   virtual void StopPtzWorker() {}
   virtual bool PtzWorkerStopped() { return true; }
+  virtual void JoinPtzWorker() {}
 };
 
 }  // namespace live

@@ -226,7 +226,8 @@ void TearDown(LiveSession& s) {
       platform::SleepMs(kNetworkThreadPollMs);
     }
   }
-  for (uint32_t i = 0; i < kPtzStopPolls && !s.Hooks().PtzWorkerStopped(); ++i) {
+  const uint32_t ptzStop = platform::TickCount();
+  while (!s.Hooks().PtzWorkerStopped() && platform::TicksSince(ptzStop) <= kPtzStopWaitMs) {
     platform::SleepMs(kPtzStopPollMs);
   }
   platform::SleepMs(kTeardownSettleMs);
@@ -235,6 +236,8 @@ void TearDown(LiveSession& s) {
   s.networkThread.Join();
   s.mediaReader.Join();
   s.eventReader.Join();
+  // Camera control's worker uses the control channel, which goes below.
+  s.Hooks().JoinPtzWorker();
 
   s.connectedForPresentation = 0;
   s.commandPending = 0;

@@ -11,7 +11,9 @@ namespace live {
 // Timings the teardown keeps to.
 inline constexpr uint32_t kNetworkThreadWaitMs = 1000;
 inline constexpr uint32_t kNetworkThreadPollMs = 33;
-inline constexpr uint32_t kPtzStopPolls = 200;
+// Camera control's worker ends within one round of its own; the teardown waits this long by the
+// clock, then joins it.
+inline constexpr uint32_t kPtzStopWaitMs = 5000;
 inline constexpr uint32_t kPtzStopPollMs = 25;
 inline constexpr uint32_t kTeardownSettleMs = 1000;
 // After the plain login, the network thread waits this long before the first exchange.

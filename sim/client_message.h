@@ -34,6 +34,9 @@ struct ClientMessage {
   // password when it is that password's transform, else as the text that came.
   std::string user;
   std::string password;
+  // When the recorder had read the whole message (the platform's millisecond tick), so that a
+  // test can check the pauses a client keeps between messages.
+  uint32_t receivedAtMs = 0;
 };
 
 }  // namespace sim

@@ -117,7 +117,7 @@ class ControlFirst {
                                                                   : m_config.cameraControlReply;
       reply.push_back(answer.result);
       if (answer.result == 1) {
-        reply.push_back(answer.status);
+        reply.push_back(GrantedStatus(message, answer.status));
         reply.push_back(static_cast<uint8_t>(answer.value));
         reply.push_back(static_cast<uint8_t>(answer.value >> 8));
       }
@@ -152,6 +152,23 @@ class ControlFirst {
     if (texts.size() >= 2) message->user = texts[1];
   }
 
+  // The status byte of a control answer under the configured grant.
+  uint8_t GrantedStatus(const ClientMessage& message, uint8_t status) {
+    const bool poll = message.payload.size() >= 2 && message.payload[1] == 0 &&
+                      (message.code == kRequest || message.code == kModuleRequest);
+    switch (m_config.controlGrant) {
+      case ControlGrant::kGranted:
+        return status;
+      case ControlGrant::kWithheld:
+        return 0;
+      case ControlGrant::kWithdrawn:
+        break;
+    }
+    if (m_polls >= m_config.controlPollsBeforeWithdrawal) return 0;
+    if (poll) ++m_polls;
+    return status;
+  }
+
   std::vector<uint8_t> Login(const ClientMessage& message) {
     bool accepted = m_loginWellFormed && m_passwordMatches && !m_config.refuseLogin &&
                     message.user == m_config.user;
@@ -165,6 +182,7 @@ class ControlFirst {
   const RecorderConfig& m_config;
   PeerLink m_link;
   uint32_t m_replies = 0;
+  uint32_t m_polls = 0;
   bool m_loginWellFormed = false;
   bool m_passwordMatches = false;
 };

@@ -3,9 +3,12 @@
 
 #include <chrono>
 
+#include "platform/tick.h"
+
 namespace sim {
 
 void MessageLog::Add(ClientMessage message) {
+  message.receivedAtMs = platform::TickCount();
   {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_messages.push_back(std::move(message));

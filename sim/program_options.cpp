@@ -139,6 +139,10 @@ const char* ProgramUsage() {
          "                                     352x288 (default 21)\n"
          "  --frame-size N                     every frame exactly N bytes\n"
          "  --control-version V                control channel server version (default 6100)\n"
+         "  --control-grant granted|withheld|withdrawn:N   control of cameras and modules:\n"
+         "                                     always, never, or for N polls (default granted)\n"
+         "  --ptz-protocol NAME[,NAME...]      the cameras' dome protocols, in camera order\n"
+         "                                     (default PELCO-D; \"none\": no pan/tilt/zoom)\n"
          "  --nagle on|off                     keep Nagle's algorithm on the sockets (default "
          "off)\n"
          "  --help                             this text\n";
@@ -148,6 +152,7 @@ bool ParseProgramOptions(int argc, const char* const* argv, const char* password
                          ProgramOptions* options, std::string* error) {
   RecorderConfig& config = options->config;
   if (password_from_environment != nullptr) config.password = password_from_environment;
+  std::vector<std::string> ptzProtocols;
   for (int i = 0; i < argc; ++i) {
     const std::string option = argv[i];
     if (option == "--help" || option == "-h") {
@@ -233,6 +238,21 @@ bool ParseProgramOptions(int argc, const char* const* argv, const char* password
     } else if (option == "--control-version") {
       if (!ParseNumber(value, UINT32_MAX, &n)) return bad();
       config.controlServerVersion = static_cast<uint32_t>(n);
+    } else if (option == "--control-grant") {
+      if (value == "granted") {
+        config.controlGrant = ControlGrant::kGranted;
+      } else if (value == "withheld") {
+        config.controlGrant = ControlGrant::kWithheld;
+      } else if (value.rfind("withdrawn:", 0) == 0) {
+        if (!ParseNumber(value.substr(10), UINT32_MAX, &n)) return bad();
+        config.controlGrant = ControlGrant::kWithdrawn;
+        config.controlPollsBeforeWithdrawal = static_cast<uint32_t>(n);
+      } else {
+        return bad();
+      }
+    } else if (option == "--ptz-protocol") {
+      ptzProtocols = Split(value, ',');
+      if (ptzProtocols.empty()) return bad();
     } else if (option == "--nagle") {
       if (value != "on" && value != "off") return bad();
       config.nagle = value == "on";
@@ -240,6 +260,12 @@ bool ParseProgramOptions(int argc, const char* const* argv, const char* password
       *error = "unknown option " + option;
       return false;
     }
+  }
+  // The protocols name the cameras in order, whichever option gave their count.
+  for (size_t c = 0; c < ptzProtocols.size() && c < config.cameras.size(); ++c) {
+    CameraConfig& camera = config.cameras[c];
+    camera.hasPtz = ptzProtocols[c] == "none" ? 0 : 1;
+    if (camera.hasPtz) camera.ptzProtocol = ptzProtocols[c];
   }
   return true;
 }

@@ -63,6 +63,10 @@ struct ControlReply {
   uint16_t value = 30;
 };
 
+// Whether the recorder lets this client control its cameras and modules: always, never, or for
+// a number of control polls, after which every answer says that control went elsewhere.
+enum class ControlGrant { kGranted, kWithheld, kWithdrawn };
+
 struct RecorderConfig {
   Generation generation = Generation::kTagged;
   std::string bindAddress = "127.0.0.1";
@@ -127,6 +131,11 @@ struct RecorderConfig {
   bool controlReadyText = true;  // false: something other than "RDY" ends the handshake
   ControlReply cameraControlReply;
   ControlReply moduleControlReply;
+  // The grant overrides the status of both replies: withheld answers 0; withdrawn answers the
+  // reply's status to the first controlPollsBeforeWithdrawal polls (message 53 with a = 0,
+  // message 100 with action 0), then 0.
+  ControlGrant controlGrant = ControlGrant::kGranted;
+  uint32_t controlPollsBeforeWithdrawal = 0;
 
   std::vector<Fault> faults;
   // Keeps Nagle's algorithm on the recorder's sockets: a small message waits until the client

@@ -74,11 +74,13 @@ ImgViewDlg::ImgViewDlg(const ConnectSettings& settings, QWidget* parent)
     m_core->OnTimer(id);
     // Camera control reads a held action key as its own direction: the long press.
     if (m_actionKey.Held() && m_actionKey.Tick(platform::TickCount()))
-      m_keyMoveMask = liveview::ActionKey::kLongPressMask;
+      m_core->Session().keyMoveMask = liveview::ActionKey::kLongPressMask;
     AfterSessionEvent();
   });
   // Created after the picture area, so they lie over its top edge.
   m_barWidgets = std::make_unique<FunctionBarWidgets>(this, [this](uint32_t id) { Command(id); });
+  // Camera control's worker repeats the buttons held down; the bars outlive its session.
+  m_core->SetHeldButtons([this](uint32_t id) { return m_barWidgets->IsPressed(id); });
   // Keys and taps reach the dialog whichever of its controls has the focus.
   for (QObject* watched :
        std::initializer_list<QObject*>{this, m_picture, m_cameraBox, m_timeEdit, m_ioEdit})

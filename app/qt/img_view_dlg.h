@@ -53,7 +53,7 @@ class ImgViewDlg final : public QDialog {
   const FunctionBarWidgets& BarWidgets() const { return *m_barWidgets; }
   // The last direction key for camera control: 16 up, 32 down, 128 left, 256 right, 64 long
   // press of the action key, 0 none.
-  int32_t KeyMoveMask() const { return m_keyMoveMask; }
+  int32_t KeyMoveMask() const { return m_core->Session().keyMoveMask.load(); }
   bool FullScreen() const { return m_fullScreen; }
   // The camera box's list is about to open: the box is refilled when it has no selection.
   void CameraListOpening();
@@ -100,7 +100,6 @@ class ImgViewDlg final : public QDialog {
   liveview::FunctionBars m_bars;
   std::unique_ptr<FunctionBarWidgets> m_barWidgets;
   liveview::ActionKey m_actionKey;
-  int32_t m_keyMoveMask = 0;
   int m_keyReturn = -1;
   int m_tapReturn = -1;
   bool m_fullScreen = false;

@@ -99,6 +99,11 @@ void ImgViewDlg::Command(uint32_t id) {
     return;
   }
   if (m_core->Closed() || session.closing.load()) return;
+  // Pan/tilt/zoom, focus, home, auto and the presets are camera control's.
+  if (m_core->RunCameraCommand(id)) {
+    AfterSessionEvent();
+    return;
+  }
   const bool ptz = session.cameraHasPtz.load() != 0;
   bool statusOff = false;
   switch (id) {
@@ -183,9 +188,11 @@ void ImgViewDlg::Command(uint32_t id) {
       liveview::QueueMonitoring(session, liveview::Monitoring::kStopAll);
       break;
     default:
-      // Pan/tilt/zoom, presets and the I/O modules are camera control's; it takes them over.
+      // The I/O module commands.
       return;
   }
+  // Camera control's worker reads whether the I/O bars are in use.
+  session.ioMode = m_bars.IoMode() ? 1 : 0;
   if (statusOff && session.cameraStatusView.load() != 0) {
     session.cameraStatusView = 0;
     m_picture->Post(platform::kWmPaint);

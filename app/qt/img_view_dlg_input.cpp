@@ -49,19 +49,19 @@ bool ImgViewDlg::eventFilter(QObject* watched, QEvent* event) {
 bool ImgViewDlg::KeyDown(int key) {
   switch (key) {
     case Qt::Key_Down:
-      m_keyMoveMask = 32;
+      m_core->Session().keyMoveMask = 32;
       MoveHighlight(liveview::Direction::kDown);
       return true;
     case Qt::Key_Up:
-      m_keyMoveMask = 16;
+      m_core->Session().keyMoveMask = 16;
       MoveHighlight(liveview::Direction::kUp);
       return true;
     case Qt::Key_Left:
-      m_keyMoveMask = 128;
+      m_core->Session().keyMoveMask = 128;
       MoveHighlight(liveview::Direction::kLeft);
       return true;
     case Qt::Key_Right:
-      m_keyMoveMask = 256;
+      m_core->Session().keyMoveMask = 256;
       MoveHighlight(liveview::Direction::kRight);
       return true;
     case Qt::Key_Return:
@@ -77,7 +77,7 @@ bool ImgViewDlg::KeyDown(int key) {
 
 bool ImgViewDlg::KeyUp(int key) {
   if (!IsActionKey(key)) {
-    m_keyMoveMask = 0;
+    m_core->Session().keyMoveMask = 0;
     m_actionKey.OtherKey();
     return false;
   }

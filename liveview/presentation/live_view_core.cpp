@@ -4,21 +4,31 @@
 #include "live/session_messages.h"
 #include "live/session_threads.h"
 #include "live/tagged_control.h"
+#include "liveview/session/ptz_support_bits.h"
 #include "liveview/snapshot/snapshot_request.h"
 #include "platform/window/painter.h"
+#include "ptz/definitions/definitions_folder.h"
 #include "resources/string_ids.h"
 
 namespace liveview {
 
 LiveViewCore::LiveViewCore(platform::Window& window, live::LoginSettings login,
                            PresenterSettings settings, live::ControlLinkFactory control_links)
-    : m_window(window), m_presenter(m_session, window, std::move(settings)) {
+    : m_window(window),
+      m_presenter(m_session, window, std::move(settings)),
+      m_cameraControl(m_session, ptz::DefinitionsFolder()) {
   m_session.login = std::move(login);
   m_session.hooks = this;
   m_session.controlLinkFactory = std::move(control_links);
   m_session.transferMode = live::kContinuousStream;
   m_window.SetMessageHandler([this](uint32_t message, uintptr_t, intptr_t) { OnMessage(message); });
   m_window.SetTimerHandler([this](uint32_t id) { OnTimer(id); });
+  // The bars learn what the camera can do from its definition; the control-state message makes
+  // the dialog look at them again.
+  m_cameraControl.SetSupportListener([this](const ptz::PtzSupport& support) {
+    PublishPtzSupport(m_session, support);
+    m_window.Post(live::kMsgControlStateChanged);
+  });
 }
 
 LiveViewCore::~LiveViewCore() {
@@ -205,6 +215,31 @@ void LiveViewCore::Post(uint32_t message) {
 void LiveViewCore::ShowMessage(uint32_t text_id) {
   std::lock_guard<std::mutex> guard(m_messagesLock);
   m_messages.push_back(text_id);
+}
+
+bool LiveViewCore::RunCameraCommand(uint32_t command_id) {
+  if (m_session.closing.load()) return ptz::FindPtzCommand(command_id) != nullptr;
+  return m_cameraControl.Run(command_id);
+}
+
+void LiveViewCore::SetupPtz(int entry) {
+  m_cameraControl.PtzSetup(entry);
+}
+
+bool LiveViewCore::StartPtzWorker() {
+  return m_ptzWorker.Start();
+}
+
+void LiveViewCore::StopPtzWorker() {
+  m_ptzWorker.RequestStop();
+}
+
+bool LiveViewCore::PtzWorkerStopped() {
+  return m_ptzWorker.Stopped();
+}
+
+void LiveViewCore::JoinPtzWorker() {
+  m_ptzWorker.Join();
 }
 
 void LiveViewCore::StartConnectingTimer() {

@@ -13,6 +13,8 @@
 #include "liveview/presentation/presenter.h"
 #include "liveview/session/live_view_logic.h"
 #include "platform/window/window.h"
+#include "ptz/dispatch/camera_control.h"
+#include "ptz/dispatch/ptz_worker.h"
 
 namespace liveview {
 
@@ -57,6 +59,13 @@ class LiveViewCore : public live::SessionHooks {
   // Republishes the camera box's state to the presentation after a change.
   void RefreshViewFacts();
 
+  // Camera control: the pan/tilt/zoom, focus, home, auto and preset commands. RunCameraCommand
+  // is false for an id that is not one of them. User-interface thread.
+  bool RunCameraCommand(uint32_t command_id);
+  ptz::CameraControl& CameraControl() { return m_cameraControl; }
+  // Tells the worker which buttons are held down; set before Start, valid until TearDown.
+  void SetHeldButtons(ptz::HeldButtons held) { m_ptzWorker.SetHeldButtons(std::move(held)); }
+
   // SessionHooks (session threads).
   bool RecreatePicture(int width, int height) override;
   void StartPresentationTimer() override;
@@ -66,6 +75,11 @@ class LiveViewCore : public live::SessionHooks {
   void Post(uint32_t message) override;
   void ShowMessage(uint32_t text_id) override;
   void StartConnectingTimer() override;
+  void SetupPtz(int entry) override;
+  bool StartPtzWorker() override;
+  void StopPtzWorker() override;
+  bool PtzWorkerStopped() override;
+  void JoinPtzWorker() override;
 
  private:
   void Close(uint32_t text_id);
@@ -77,6 +91,8 @@ class LiveViewCore : public live::SessionHooks {
   live::LiveSession m_session;
   LiveViewLogic m_logic{m_session};
   Presenter m_presenter;
+  ptz::CameraControl m_cameraControl;
+  ptz::PtzWorker m_ptzWorker{m_session, m_cameraControl};
   std::atomic<TimerRole> m_timerRole{TimerRole::kNone};
   std::atomic<bool> m_closed{false};
   std::atomic<bool> m_connected{false};

@@ -85,7 +85,10 @@ struct LiveView : gui_test::LiveViewFixture {
 };
 
 TEST(ControlState, PlainSessionStartsWithoutControlAndWaits) {
-  LiveView view(Config(sim::Generation::kPlain));
+  // A recorder that never grants control: camera control keeps asking, and the buttons wait.
+  sim::RecorderConfig config = Config(sim::Generation::kPlain);
+  config.controlGrant = sim::ControlGrant::kWithheld;
+  LiveView view(config);
   ASSERT_TRUE(view.Connected());
   // Connecting showed the bars, which asked camera control's state: nobody granted it yet.
   ASSERT_TRUE(
