@@ -1,9 +1,12 @@
 // LiveViewCore: the session's messages and timers turned into the live view's reactions.
 #include "liveview/presentation/live_view_core.h"
 
+#include <algorithm>
+
 #include "live/session_messages.h"
 #include "live/session_threads.h"
 #include "live/tagged_control.h"
+#include "liveview/presentation/camera_status_table.h"
 #include "platform/window/painter.h"
 #include "resources/string_ids.h"
 
@@ -142,17 +145,36 @@ void LiveViewCore::OnMessage(uint32_t message) {
     case live::kWmClose:
       Close(0);
       break;
-    case live::kWmPaint: {
-      // The picture area is cleared; the picture comes back with the next frame.
-      platform::ScreenLock screen = m_window.LockScreen();
-      const platform::Size client = screen.ClientSize();
-      platform::FillRect(screen.GetCanvas(), {0, 0, client.width, client.height - m_boxHeight},
-                         {0, 0, 0});
+    case live::kWmPaint:
+      Paint();
       break;
-    }
     default:
       break;
   }
+}
+
+// The picture area is cleared; the picture comes back with the next frame. The status view's
+// first paint clears the whole client area, the bottom row's strip too, so that nothing of the
+// picture is left beside the table; later paints redraw the table with the newest states.
+void LiveViewCore::Paint() {
+  platform::ScreenLock screen = m_window.LockScreen();
+  const platform::Size client = screen.ClientSize();
+  const platform::Rect all{0, 0, client.width, client.height};
+  uint32_t asked = 1;
+  const bool entering = m_session.cameraStatusView.compare_exchange_strong(asked, 2);
+  platform::FillRect(
+      screen.GetCanvas(),
+      entering ? all : platform::Rect{0, 0, client.width, client.height - m_boxHeight}, {0, 0, 0});
+  if (!entering && m_session.cameraStatusView.load() != 2) return;
+  CameraStates states;
+  std::copy(m_session.cameraStatus.begin(), m_session.cameraStatus.end(), states.begin());
+  const CameraStatusLayout layout = LayOutCameraStatus(all, states);
+  const int height = CameraStatusFontHeight(layout.rowHeight);
+  if (!m_statusFont || m_statusFontHeight != height) {
+    m_statusFont = platform::Font::Create({"Arial", height, 0});
+    m_statusFontHeight = height;
+  }
+  if (m_statusFont) DrawCameraStatus(screen.GetCanvas(), *m_statusFont, layout);
 }
 
 void LiveViewCore::OnTimer(uint32_t id) {

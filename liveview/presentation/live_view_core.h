@@ -65,6 +65,9 @@ class LiveViewCore : public live::SessionHooks {
  private:
   void Close(uint32_t text_id);
   void OnPlainConnected();
+  // WM_PAINT: clears the picture area, or the whole window, and draws the camera status table
+  // while its view is on.
+  void Paint();
 
   enum class TimerRole { kNone, kConnecting, kPresenting };
 
@@ -80,6 +83,8 @@ class LiveViewCore : public live::SessionHooks {
   bool m_tornDown = false;
   int m_boxHeight = 0;
   bool m_fullScreen = false;
+  std::unique_ptr<platform::Font> m_statusFont;  // user-interface thread
+  int m_statusFontHeight = 0;
   mutable std::mutex m_messagesLock;
   std::vector<uint32_t> m_messages;
 };
