@@ -125,6 +125,7 @@ void ImgViewDlg::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);
   m_picture->setGeometry(rect());
   m_barWidgets->Layout(width());
+  m_core->SetBarHeight(m_barWidgets->Height());
   LayoutBottomRow();
   // The picture area's pixels turned black with the new size; the next frame redraws it.
   m_picture->Post(platform::kWmPaint);

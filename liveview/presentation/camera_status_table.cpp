@@ -52,18 +52,19 @@ CameraStatusLayout LayOutCameraStatus(const platform::Rect& client, const Camera
   CameraStatusLayout layout;
   const int h = (client.bottom - client.top) / 10;
   layout.rowHeight = h;
-  layout.title = {client.left, client.top, client.right, h};
+  layout.title = {client.left, client.top, client.right, client.top + h};
   for (int i = 0; i < 8; ++i) {
-    platform::Rect rect{client.left, (i + 1) * h, client.right, (i + 2) * h};
+    platform::Rect rect{client.left, client.top + (i + 1) * h, client.right,
+                        client.top + (i + 2) * h};
     layout.rows[i][0] = {CameraStatusEntry(2 * i + 1, states[2 * i]), rect};
-    rect.left = (client.right - client.left) / 2;
+    rect.left = client.left + (client.right - client.left) / 2;
     layout.rows[i][1] = {CameraStatusEntry(2 * i + 2, states[2 * i + 1]), rect};
   }
   return layout;
 }
 
 int CameraStatusFontHeight(int row_height) {
-  return std::clamp(row_height * 2 / 3, 10, 40);
+  return std::clamp(row_height / 2, 10, 32);
 }
 
 void DrawCameraStatus(const platform::Canvas& canvas, platform::Font& font,

@@ -28,9 +28,9 @@ struct CameraStatusCell {
   platform::Rect rect;  // the entry is drawn at this rectangle's top-left corner
 };
 
-// The table in a client rectangle: with h a tenth of its height, the title centred in the top
-// tenth and eight rows below it, row i from (i + 1) h to (i + 2) h, camera 2i + 1 at the
-// left edge and camera 2i + 2 from the middle.
+// The table in a client rectangle (L, T, R, B): with h a tenth of its height, the title
+// centred in the top tenth and eight rows below it, row i from T + (i + 1) h to T + (i + 2) h,
+// camera 2i + 1 at the left edge and camera 2i + 2 from the middle.
 struct CameraStatusLayout {
   platform::Rect title;
   int rowHeight = 0;
@@ -38,8 +38,8 @@ struct CameraStatusLayout {
 };
 CameraStatusLayout LayOutCameraStatus(const platform::Rect& client, const CameraStates& states);
 
-// The font height that fills a row readably: two thirds of the row, at least 10 and at most 40
-// pixels, so that a large window gets large text and a small one still fits its rows.
+// The font height that fills a row readably: half the row, at least 10 and at most 32 pixels,
+// so that a large window gets large text and a small one still fits its rows.
 int CameraStatusFontHeight(int row_height);
 
 // Draws the title and the entries in black on white, as a window's default text colours do,

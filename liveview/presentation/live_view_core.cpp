@@ -168,7 +168,8 @@ void LiveViewCore::Paint() {
   if (!entering && m_session.cameraStatusView.load() != 2) return;
   CameraStates states;
   std::copy(m_session.cameraStatus.begin(), m_session.cameraStatus.end(), states.begin());
-  const CameraStatusLayout layout = LayOutCameraStatus(all, states);
+  const CameraStatusLayout layout = LayOutCameraStatus(
+      {0, std::min(m_barHeight, client.height), client.width, client.height}, states);
   const int height = CameraStatusFontHeight(layout.rowHeight);
   if (!m_statusFont || m_statusFontHeight != height) {
     m_statusFont = platform::Font::Create({"Arial", height, 0});
@@ -222,6 +223,20 @@ void LiveViewCore::Post(uint32_t message) {
 void LiveViewCore::ShowMessage(uint32_t text_id) {
   std::lock_guard<std::mutex> guard(m_messagesLock);
   m_messages.push_back(text_id);
+}
+
+void LiveViewCore::AttachAlarmDialog(AlarmInbox* inbox, platform::Window* window) {
+  std::lock_guard<std::mutex> guard(m_alarmLock);
+  m_alarmInbox = inbox;
+  m_alarmWindow = window;
+}
+
+void LiveViewCore::IoInputTriggered(const std::string& date, const std::string& time,
+                                    const std::string& message) {
+  std::lock_guard<std::mutex> guard(m_alarmLock);
+  if (!m_alarmInbox || !m_alarmWindow) return;
+  m_alarmInbox->Push({date, time, message});
+  m_alarmWindow->Post(live::kMsgAlarmEntry);
 }
 
 void LiveViewCore::StartConnectingTimer() {

@@ -11,6 +11,7 @@
 
 #include "live/live_session.h"
 #include "liveview/presentation/presenter.h"
+#include "liveview/session/alarm_inbox.h"
 #include "liveview/session/live_view_logic.h"
 #include "platform/window/window.h"
 
@@ -31,6 +32,9 @@ class LiveViewCore : public live::SessionHooks {
 
   // Set by the live view's controls. User-interface thread.
   void SetBoxHeight(int height);
+  // Height of the function bars that lie over the top of the client area; the status table
+  // starts below them.
+  void SetBarHeight(int height) { m_barHeight = height; }
   void SetFullScreen(bool on);
 
   // True once the live view has to close; CloseText() is the message shown first (0: none).
@@ -49,6 +53,11 @@ class LiveViewCore : public live::SessionHooks {
   void OnMessage(uint32_t message);
   void OnTimer(uint32_t id);
 
+  // The I/O alarm dialog while it is open: each input report of the network thread goes into
+  // `inbox`, and `window` is posted WM_USER+2 for it. Null for both detaches the dialog, after
+  // which no post reaches it. User-interface thread.
+  void AttachAlarmDialog(AlarmInbox* inbox, platform::Window* window);
+
   // Republishes the camera box's state to the presentation after a change.
   void RefreshViewFacts();
 
@@ -61,6 +70,8 @@ class LiveViewCore : public live::SessionHooks {
   void Post(uint32_t message) override;
   void ShowMessage(uint32_t text_id) override;
   void StartConnectingTimer() override;
+  void IoInputTriggered(const std::string& date, const std::string& time,
+                        const std::string& message) override;
 
  private:
   void Close(uint32_t text_id);
@@ -82,9 +93,13 @@ class LiveViewCore : public live::SessionHooks {
   bool m_started = false;
   bool m_tornDown = false;
   int m_boxHeight = 0;
+  int m_barHeight = 0;
   bool m_fullScreen = false;
   std::unique_ptr<platform::Font> m_statusFont;  // user-interface thread
   int m_statusFontHeight = 0;
+  std::mutex m_alarmLock;  // guards the two below against the network thread
+  AlarmInbox* m_alarmInbox = nullptr;
+  platform::Window* m_alarmWindow = nullptr;
   mutable std::mutex m_messagesLock;
   std::vector<uint32_t> m_messages;
 };

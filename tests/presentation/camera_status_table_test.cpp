@@ -60,13 +60,20 @@ TEST(CameraStatusTable, TitleAndRowsTakeTenthsOfTheClientHeight) {
   EXPECT_EQ(layout.rows[0][1].rect, (platform::Rect{240, 64, 481, 128}));
   EXPECT_EQ(layout.rows[7][0].rect, (platform::Rect{0, 512, 481, 576}));
   EXPECT_EQ(layout.rows[7][1].rect, (platform::Rect{240, 512, 481, 576}));
+
+  // Below the function bars: the same tenths of what is left, from its top.
+  const liveview::CameraStatusLayout below =
+      liveview::LayOutCameraStatus({0, 30, 480, 640}, CameraStates{});
+  EXPECT_EQ(below.rowHeight, 61);
+  EXPECT_EQ(below.title, (platform::Rect{0, 30, 480, 91}));
+  EXPECT_EQ(below.rows[0][1].rect, (platform::Rect{240, 91, 480, 152}));
 }
 
 TEST(CameraStatusTable, FontGrowsWithTheRowWithinBounds) {
   const struct {
     int row;
     int font;
-  } cases[] = {{6, 10}, {30, 20}, {64, 40}, {200, 40}};
+  } cases[] = {{6, 10}, {30, 15}, {64, 32}, {200, 32}};
   for (const auto& c : cases) EXPECT_EQ(liveview::CameraStatusFontHeight(c.row), c.font) << c.row;
 }
 
@@ -87,7 +94,7 @@ TEST(CameraStatusTable, DrawingWritesTheTitleAndEveryEntryAndNothingBelowTheRows
   const platform::Canvas canvas = platform::CanvasOf(bitmap);
   const liveview::CameraStatusLayout layout =
       liveview::LayOutCameraStatus(canvas.Bounds(), CameraStates{});
-  auto font = platform::Font::Create({"Arial", liveview::CameraStatusFontHeight(64), 0});
+  auto font = platform::Font::Create({"Arial", liveview::CameraStatusFontHeight(40), 0});
   ASSERT_TRUE(font);
   liveview::DrawCameraStatus(canvas, *font, layout);
   EXPECT_GT(Lit(canvas, layout.title), 0) << "the title";
