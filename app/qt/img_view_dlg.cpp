@@ -10,6 +10,7 @@
 #include <QShowEvent>
 #include <QTimer>
 
+#include "app/qt/io_control_dlg.h"
 #include "app/qt/text.h"
 #include "live/session_messages.h"
 #include "platform/qt/dialog_builder.h"
@@ -216,6 +217,8 @@ void ImgViewDlg::ShowReportsAndMaybeClose() {
 void ImgViewDlg::done(int result) {
   if (m_ending) return;
   m_ending = true;
+  // An open alarm dialog ends with the live view; its modal loop returns after this one.
+  if (m_alarmDialog) m_alarmDialog->reject();
   m_core->TearDown();
   QDialog::done(result);
 }

@@ -62,6 +62,15 @@ void ImgViewDlg::ApplyCapabilities(uint32_t bits, bool has_ptz, uint32_t modules
 void ImgViewDlg::SyncBars() {
   m_barWidgets->Sync(m_bars);
   if (!m_fullScreen) ShowValueControls(true);
+  // Camera control's worker reads the I/O mode and the module from its own thread. On the way
+  // into I/O mode the output buttons take the module's present grant at once, before the
+  // worker's next report.
+  live::LiveSession& session = m_core->Session();
+  const uint32_t ioMode = m_bars.IoMode() ? 1 : 0;
+  const bool entered = ioMode && !session.ioMode.load();
+  session.selectedModule = m_bars.SelectedModule();
+  session.ioMode = ioMode;
+  if (entered) ControlStateChanged();
 }
 
 // The value pair in use: the output value in I/O mode, the camera's otherwise.
@@ -99,6 +108,10 @@ void ImgViewDlg::Command(uint32_t id) {
     return;
   }
   if (m_core->Closed() || session.closing.load()) return;
+  if (liveview::command::IsIoBarCommand(id)) {
+    IoCommand(id);
+    return;
+  }
   const bool ptz = session.cameraHasPtz.load() != 0;
   bool statusOff = false;
   switch (id) {
@@ -183,7 +196,7 @@ void ImgViewDlg::Command(uint32_t id) {
       liveview::QueueMonitoring(session, liveview::Monitoring::kStopAll);
       break;
     default:
-      // Pan/tilt/zoom, presets and the I/O modules are camera control's; it takes them over.
+      // Pan/tilt/zoom and presets are camera control's; it takes them over.
       return;
   }
   if (statusOff && session.cameraStatusView.load() != 0) {
