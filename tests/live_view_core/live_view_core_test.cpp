@@ -249,4 +249,38 @@ TEST(LiveViewCore, TheStatusViewsFirstPaintClearsTheWholeWindow) {
   }
 }
 
+// The pixels of the window's rectangle `r`, row by row.
+std::vector<uint8_t> PixelsOf(platform::Window& window, const platform::Rect& r) {
+  platform::ScreenLock screen = window.LockScreen();
+  const platform::Canvas canvas = screen.GetCanvas();
+  std::vector<uint8_t> pixels;
+  for (int y = r.top; y < r.bottom; ++y)
+    pixels.insert(pixels.end(), canvas.At(r.left, y), canvas.At(r.right, y));
+  return pixels;
+}
+
+// The table follows the recorder: each status reply is painted, and a camera whose state
+// changed shows its new word.
+TEST(LiveViewCore, TheStatusTableFollowsTheRecordersReplies) {
+  sim::RecorderConfig config = Config(sim::Generation::kPlain);
+  config.cameras[0].status = 3;
+  config.statusChangeIntervalMs = 700;
+  View view(config);
+  ASSERT_TRUE(view.RunUntil([&] { return view.core->Connected(); }));
+  live::LiveSession& s = view.core->Session();
+  ASSERT_EQ(liveview::ToggleCameraStatusView(s), live::CommandHandOff::kTaken);
+  ASSERT_TRUE(view.RunUntil([&] { return s.cameraStatusView.load() == 2 && view.Count(32) >= 1; }));
+  // Camera 1's entry: the left half of the first row below the title (no bars here).
+  const platform::Rect camera1{0, 64, 240, 128};
+  view.RunUntil([] { return false; }, 100);
+  // Drawn first: a state that changes between the two reads is then newer than the drawing.
+  const std::vector<uint8_t> drawn = PixelsOf(view.window, camera1);
+  const uint8_t before = s.cameraStatus[0];
+  ASSERT_GT(LitPixels(view.window, camera1), 0);
+  ASSERT_TRUE(view.RunUntil([&] { return s.cameraStatus[0] != before; }, 5000));
+  EXPECT_TRUE(view.RunUntil([&] { return PixelsOf(view.window, camera1) != drawn; }, 3000))
+      << "the new state is drawn";
+  liveview::ToggleCameraStatusView(s);
+}
+
 }  // namespace
