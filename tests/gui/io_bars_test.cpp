@@ -150,4 +150,40 @@ TEST(IoBars, GetInputShowsTheRecordersAlarmsWhileTheDialogIsOpen) {
   EXPECT_EQ(view.ShownInputButtons(), 0);
 }
 
+// Not black pixels of the picture area's rectangle `r`.
+int Lit(app::ImgViewDlg& dialog, const QRect& r) {
+  return gui_test::LitPixels(dialog.PictureArea().grab().toImage().copy(r));
+}
+
+TEST(CameraStatusTable, IsDrawnInTheWindowAndInFullScreen) {
+  sim::RecorderConfig config;
+  config.generation = sim::Generation::kPlain;
+  const uint8_t states[] = {3, 0, 2, 1};
+  for (size_t k = 0; k < 4; ++k) config.cameras[k].status = states[k];
+  IoView view(config);
+  ASSERT_TRUE(view.Connected());
+  view.dialog->ChooseCamera(0);
+  ASSERT_TRUE(view.Connected(2));
+  live::LiveSession& session = view.dialog->Core().Session();
+  view.dialog->Command(cmd::kViewCameraStatus);
+  ASSERT_TRUE(gui_test::RunUntil(
+      [&] { return session.cameraStatusView.load() == 2 && session.cameraStatus[3] == 1; }));
+  gui_test::RunFor(300);
+  // The last row: cameras 15 and 16, in the ninth tenth of the area below the bars.
+  auto lastRow = [&] {
+    const QSize size = view.dialog->PictureArea().size();
+    const int bars = view.dialog->BarWidgets().Height();
+    const int h = (size.height() - bars) / 10;
+    return QRect(0, bars + 8 * h, size.width(), h);
+  };
+  EXPECT_GT(Lit(*view.dialog, lastRow()), 0) << "window";
+  EXPECT_TRUE(gui_test::SaveScreenshot(*view.dialog, "live-view-camera-status-states"));
+
+  view.Tap(view.dialog->PictureArea().rect().center());
+  ASSERT_TRUE(view.dialog->FullScreen());
+  gui_test::RunFor(500);
+  EXPECT_EQ(session.cameraStatusView.load(), 2u) << "the table stays";
+  EXPECT_GT(Lit(*view.dialog, lastRow()), 0) << "full screen";
+}
+
 }  // namespace
