@@ -70,7 +70,15 @@ void ImgViewDlg::SyncBars() {
   const bool entered = ioMode && !session.ioMode.load();
   session.selectedModule = m_bars.SelectedModule();
   session.ioMode = ioMode;
-  if (entered) ControlStateChanged();
+  if (!entered) return;
+  if (session.hello.Word(0) == live::kPlainHello) {
+    ControlStateChanged();
+  } else {
+    // FIXME: a tagged recorder forces outputs without a grant; offer its output buttons once
+    // the output bar's commands reach camera control's ForceOutput. Until then they do nothing.
+    for (uint32_t id = 32848; id <= 32863; ++id) m_barWidgets->SetEnabled(id, false);
+    m_barWidgets->SetEnabled(liveview::command::kForceOutput, false);
+  }
 }
 
 // The value pair in use: the output value in I/O mode, the camera's otherwise.

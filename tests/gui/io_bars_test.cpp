@@ -1,7 +1,7 @@
 // The live view's I/O bars against the simulated recorder: the module chosen reaches the
 // session, "Get Input" opens the alarm dialog while the session polls the inputs and the
 // recorder's report appears in it, closing it stops the polling, and the output buttons wait
-// for the recorder's grant.
+// for the recorder's grant. And the camera status table, in the window and in full screen.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -76,6 +76,20 @@ TEST(IoBars, TheModuleAndTheIoModeReachTheSession) {
   view.dialog->Command(cmd::kBackToCameraFromModules);
   EXPECT_EQ(session.ioMode.load(), 0u);
   EXPECT_EQ(session.selectedModule.load(), 1) << "the module stays chosen";
+}
+
+TEST(IoBars, ATaggedRecordersOutputsAreNotOfferedWhileNothingForcesThem) {
+  sim::RecorderConfig config;
+  config.generation = sim::Generation::kTagged;
+  IoView view(config);
+  ASSERT_TRUE(view.Connected());
+  // Given as commands: a tagged session's main bar does not offer the modules today.
+  view.dialog->Command(cmd::kIoFunction);
+  view.dialog->Command(cmd::kFirstModule);
+  EXPECT_EQ(view.dialog->Core().Session().selectedModule.load(), 1);
+  EXPECT_FALSE(view.Action(Bar::kInOut, cmd::kForceOutput)->isEnabled());
+  for (int n = 1; n <= 16; ++n)
+    EXPECT_FALSE(view.Action(Bar::kOutput, cmd::ForceOutput(n))->isEnabled()) << n;
 }
 
 TEST(IoBars, GetInputShowsTheRecordersAlarmsWhileTheDialogIsOpen) {
