@@ -167,7 +167,7 @@ void LiveViewCore::Paint() {
       entering ? all : platform::Rect{0, 0, client.width, client.height - m_boxHeight}, {0, 0, 0});
   if (!entering && m_session.cameraStatusView.load() != 2) return;
   CameraStates states;
-  std::copy(m_session.cameraStatus.begin(), m_session.cameraStatus.end(), states.begin());
+  for (size_t k = 0; k < states.size(); ++k) states[k] = m_session.cameraStatus[k].load();
   const CameraStatusLayout layout = LayOutCameraStatus(
       {0, std::min(m_barHeight, client.height), client.width, client.height}, states);
   const int height = CameraStatusFontHeight(layout.rowHeight);
