@@ -144,6 +144,8 @@ const char* ProgramUsage() {
          "  --generation tagged|plain|refuse   protocol generation (default tagged)\n"
          "  --port P                           main port, 0 = any free port (default 0)\n"
          "  --port-file FILE                   write the main port there once listening\n"
+         "  --log FILE|-                       write every client message there, one line each\n"
+         "                                     (- standard error); login bytes are left out\n"
          "  --playback-port P                  also serve recordings for remote playback on P\n"
          "                                     (0 = any free port)\n"
          "  --playback-port-file FILE          write the playback port there once listening\n"
@@ -220,6 +222,8 @@ bool ParseProgramOptions(int argc, const char* const* argv, const char* password
       config.port = static_cast<uint16_t>(n);
     } else if (option == "--port-file") {
       options->portFile = value;
+    } else if (option == "--log") {
+      options->logPath = value;
     } else if (option == "--playback-port") {
       if (!ParseNumber(value, 65535, &n)) return bad();
       options->playbackPort = static_cast<int>(n);
