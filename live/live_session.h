@@ -128,7 +128,8 @@ struct LiveSession {
   std::atomic<uint16_t> selectedModule{0};
   std::atomic<int32_t> keyMoveMask{0};
   std::array<uint8_t, plain::kCameraTableSize> cameraTable{};
-  std::array<uint8_t, plain::kCameraStatusSize> cameraStatus{};
+  // Written by the network thread with each status reply, read by the live view's paint.
+  std::array<std::atomic<uint8_t>, plain::kCameraStatusSize> cameraStatus{};
   std::atomic<int> pictureWidth{176};
   std::atomic<int> pictureHeight{144};
   std::atomic<uint32_t> rotated{0};

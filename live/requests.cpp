@@ -82,8 +82,9 @@ bool ApplyReply(LiveSession& s, const CommandSlot& command, MessageBuffer* b) {
       SwapPictureSize(s);
       return RecreatePicture(s);
     case plain::kCameraStatus:
-      std::fill(s.cameraStatus.begin(), s.cameraStatus.end(), 0);
-      std::memcpy(s.cameraStatus.data(), b->Payload(), std::min(length, s.cameraStatus.size()));
+      // A short reply leaves the cameras it does not name normal.
+      for (size_t k = 0; k < s.cameraStatus.size(); ++k)
+        s.cameraStatus[k] = k < length ? b->Payload()[k] : uint8_t{0};
       return true;
     default:
       return true;

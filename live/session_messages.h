@@ -19,6 +19,8 @@ inline constexpr uint32_t kMsgConnectFailed = kWmUser + 7;
 inline constexpr uint32_t kMsgTooManyUsers = kWmUser + 8;
 inline constexpr uint32_t kMsgClientRefused = kWmUser + 9;
 inline constexpr uint32_t kMsgMediaLost = kWmUser + 10;
+// Posted to the I/O alarm dialog, not the live view: an input report waits for it.
+inline constexpr uint32_t kMsgAlarmEntry = kWmUser + 2;
 
 // The message the connecting timer posts while the session is in `connect_state`; 0 for the
 // states that post nothing.

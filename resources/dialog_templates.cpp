@@ -1,4 +1,4 @@
-// Templates 138 ("Connect") and 139 (the live view).
+// Templates 138 ("Connect"), 139 (the live view) and 172 ("IO Control").
 #include "resources/dialog_templates.h"
 
 #include "resources/string_ids.h"
@@ -42,9 +42,16 @@ constexpr ControlTemplate kLiveViewControls[] = {
     {1010, K::kDropDownList, 0, {96, 166, 64, 12}},
 };
 
+// The alarm tree fills the dialog above its one button.
+constexpr ControlTemplate kIoControlControls[] = {
+    {1018, K::kTree, 0, {4, 4, 152, 150}},
+    {2, K::kButton, kTextExit, {58, 160, 44, 15}},
+};
+
 constexpr DialogTemplate kTemplates[] = {
     {kConnectTemplate, kTextConnect, {0, 0, 200, 126}, kConnectControls},
     {kLiveViewTemplate, 0, {0, 0, 160, 180}, kLiveViewControls},
+    {kIoControlTemplate, kTextIoControl, {0, 0, 160, 180}, kIoControlControls},
 };
 
 }  // namespace

@@ -8,6 +8,7 @@ namespace res {
 
 inline constexpr int kConnectTemplate = 138;
 inline constexpr int kLiveViewTemplate = 139;
+inline constexpr int kIoControlTemplate = 172;
 // The id of a control that nothing refers to, such as a field's label.
 inline constexpr int kNoControlId = -1;
 
@@ -19,6 +20,7 @@ enum class ControlKind {
   kDropDownList,        // a list that shows only its selection
   kHiddenDropDownList,  // a list the dialog keeps beside another one, never shown
   kButton,
+  kTree,  // a tree with lines and buttons, also at its root
 };
 
 // A rectangle in dialog units: a quarter of the dialog font's average character width

@@ -213,4 +213,18 @@ enum PlaybackText : uint32_t {
   kTextRpbDate = 61308,
 };
 
+// Texts of the camera status table and of the I/O alarm dialog (template 172). The four state
+// words are padded to ten characters, so that the table's columns line up.
+enum StatusText : uint32_t {
+  kTextCameraStatus = 61401,
+  kTextStateNormal = 61402,
+  kTextStateInactive = 61403,
+  kTextStateLost = 61404,
+  kTextStateRecording = 61405,
+  kTextIoControl = 61411,
+  kTextExit = 61412,
+  kTextAlarm = 61413,
+  kTextNoAlarm = 61414,
+};
+
 }  // namespace res

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 
+#include "sim/message_line.h"
 #include "sim/opaque_picture_source.h"
 #include "sim/program_options.h"
 #include "sim/playback/playback_service.h"
@@ -104,6 +105,18 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tavix-recorder-sim: cannot listen on %s\n", bind.c_str());
     return 1;
   }
+  FILE* log = nullptr;
+  if (!options.logPath.empty()) {
+    log = options.logPath == "-" ? stderr : std::fopen(options.logPath.c_str(), "a");
+    if (log == nullptr) {
+      std::fprintf(stderr, "tavix-recorder-sim: cannot write %s\n", options.logPath.c_str());
+      return 1;
+    }
+    recorder->SetMessageSink([log](const sim::ClientMessage& message) {
+      std::fprintf(log, "%s\n", sim::MessageLine(message).c_str());
+      std::fflush(log);
+    });
+  }
   if (!options.portFile.empty() && !WritePortFile(options.portFile, recorder->Port())) {
     std::fprintf(stderr, "tavix-recorder-sim: cannot write %s\n", options.portFile.c_str());
     return 1;
@@ -121,6 +134,7 @@ int main(int argc, char** argv) {
   sigwait(&signals, &received);
   recorder->Stop();
   if (playback) playback->Stop();
+  if (log != nullptr && log != stderr) std::fclose(log);
   std::printf("tavix-recorder-sim: stopped\n");
   return 0;
 }

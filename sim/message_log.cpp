@@ -9,11 +9,19 @@ namespace sim {
 
 void MessageLog::Add(ClientMessage message) {
   message.receivedAtMs = platform::TickCount();
+  // Taken first, so that the sink sees the messages in the order of the log.
+  std::lock_guard<std::mutex> sinkLock(m_sinkMutex);
   {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_messages.push_back(std::move(message));
+    m_messages.push_back(message);
   }
   m_changed.notify_all();
+  if (m_sink) m_sink(message);
+}
+
+void MessageLog::SetSink(Sink sink) {
+  std::lock_guard<std::mutex> sinkLock(m_sinkMutex);
+  m_sink = std::move(sink);
 }
 
 std::vector<ClientMessage> MessageLog::Snapshot() const {

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "live/byte_order.h"
+#include "platform/tick.h"
 #include "sim/credentials.h"
 #include "sim/peer_link.h"
 #include "sim/plain_replies.h"
@@ -115,7 +116,8 @@ class PlainConnection {
       case 27:
         return Resize(m_sizeCode, word != 0);
       case 32:
-        return Reply(kPlainAccepted, CameraStatusPayload(m_config));
+        return Reply(kPlainAccepted,
+                     CameraStatusPayload(m_config, platform::TicksSince(m_started)));
       case 20:
         return Reply(kPlainAccepted, InputStatusPayload(NextInputReport()));
       case 36:
@@ -194,10 +196,18 @@ class PlainConnection {
   }
 
   InputReport NextInputReport() {
-    if (m_inputReports < m_config.inputReports.size()) {
-      return m_config.inputReports[m_inputReports++];
+    const std::vector<InputReport>& reports = m_config.inputReports;
+    if (m_config.inputReportIntervalMs == 0) {
+      if (m_inputReports < reports.size()) return reports[m_inputReports++];
+      return InputReport{};
     }
-    return InputReport{};
+    if (reports.empty()) return InputReport{};
+    if (m_inputReports != 0 &&
+        platform::TicksSince(m_lastInputReport) < m_config.inputReportIntervalMs) {
+      return InputReport{};
+    }
+    m_lastInputReport = platform::TickCount();
+    return reports[m_inputReports++ % reports.size()];
   }
 
   bool StartStill() {
@@ -238,6 +248,8 @@ class PlainConnection {
   uint32_t m_sizeCode = 1;  // 176x144 until the client asks otherwise
   bool m_rotated = false;
   size_t m_inputReports = 0;
+  uint32_t m_lastInputReport = 0;
+  const uint32_t m_started = platform::TickCount();
   std::vector<uint8_t> m_still;
   size_t m_stillSent = 0;
   size_t m_stillPieces = 0;  // pieces of the current still picture sent so far

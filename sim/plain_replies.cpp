@@ -52,10 +52,14 @@ std::vector<uint8_t> CameraListPayload(const RecorderConfig& config) {
   return payload;
 }
 
-std::vector<uint8_t> CameraStatusPayload(const RecorderConfig& config) {
+std::vector<uint8_t> CameraStatusPayload(const RecorderConfig& config, uint32_t elapsed_ms) {
   std::vector<uint8_t> payload(16, 0);
+  const uint32_t steps =
+      config.statusChangeIntervalMs ? elapsed_ms / config.statusChangeIntervalMs : 0;
   for (size_t i = 0; i < config.cameras.size() && i < 16; ++i) {
-    payload[i] = config.cameras[i].status;
+    const uint8_t state = config.cameras[i].status;
+    // Only the four known states take part in the round; another value stays as it is.
+    payload[i] = state < 4 ? static_cast<uint8_t>((state + steps) % 4) : state;
   }
   return payload;
 }

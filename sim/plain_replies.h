@@ -27,7 +27,9 @@ std::vector<uint8_t> U32Payload(std::initializer_list<uint32_t> words);
 // Code 5: 32 names of 64 bytes, 32 u32 presence flags, one u32.
 std::vector<uint8_t> CameraListPayload(const RecorderConfig& config);
 // Code 32: the recording state byte of cameras 1..16.
-std::vector<uint8_t> CameraStatusPayload(const RecorderConfig& config);
+// `elapsed_ms` is the time since the connection began; it moves the states on when the
+// configuration asks for changing states.
+std::vector<uint8_t> CameraStatusPayload(const RecorderConfig& config, uint32_t elapsed_ms = 0);
 // The I/O module numbered `module` (1-based), or null.
 const IoModuleConfig* ModuleAt(const RecorderConfig& config, uint32_t module);
 // Codes 18 and 19: the module's 16 input or output names, 17 bytes each.

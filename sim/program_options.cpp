@@ -108,6 +108,35 @@ bool ParseMultiview(const std::string& text, RecorderConfig* config) {
   return true;
 }
 
+// One report: MODULE:BITS[,MODULE:BITS...], modules 1..8, BITS the triggered inputs as a
+// 16-bit mask (bit 0 = input 1). The report carries the simulator's clock.
+bool ParseInputReport(const std::string& text, InputReport* report) {
+  bool any = false;
+  for (const std::string& part : Split(text, ',')) {
+    const std::vector<std::string> fields = Split(part, ':');
+    uint64_t module = 0, bits = 0;
+    if (fields.size() != 2 || !ParseNumber(fields[0], 8, &module) || module == 0 ||
+        !ParseNumber(fields[1], 0xFFFF, &bits))
+      return false;
+    report->moduleBits[module - 1] |= static_cast<uint16_t>(bits);
+    any = any || bits != 0;
+  }
+  return any;
+}
+
+// Recording states of cameras 1, 2, ... in order: 0 normal, 1 inactive, 2 lost, 3 recording,
+// or any other byte value as the recorder might send it.
+bool ParseCameraStates(const std::string& text, RecorderConfig* config) {
+  const std::vector<std::string> states = Split(text, ',');
+  if (states.empty() || states.size() > config->cameras.size()) return false;
+  for (size_t k = 0; k < states.size(); ++k) {
+    uint64_t state = 0;
+    if (!ParseNumber(states[k], 255, &state)) return false;
+    config->cameras[k].status = static_cast<uint8_t>(state);
+  }
+  return true;
+}
+
 }  // namespace
 
 const char* ProgramUsage() {
@@ -115,6 +144,8 @@ const char* ProgramUsage() {
          "  --generation tagged|plain|refuse   protocol generation (default tagged)\n"
          "  --port P                           main port, 0 = any free port (default 0)\n"
          "  --port-file FILE                   write the main port there once listening\n"
+         "  --log FILE|-                       write every client message there, one line each\n"
+         "                                     (- standard error); login bytes are left out\n"
          "  --playback-port P                  also serve recordings for remote playback on P\n"
          "                                     (0 = any free port)\n"
          "  --playback-port-file FILE          write the playback port there once listening\n"
@@ -143,6 +174,12 @@ const char* ProgramUsage() {
          "                                     always, never, or for N polls (default granted)\n"
          "  --ptz-protocol NAME[,NAME...]      the cameras' dome protocols, in camera order\n"
          "                                     (default PELCO-D; \"none\": no pan/tilt/zoom)\n"
+         "  --camera-status S,S,...            recording states of cameras 1, 2, ...: 0 normal,\n"
+         "                                     1 inactive, 2 lost, 3 recording (after --cameras)\n"
+         "  --status-change-ms MS              every MS each camera's state moves on by one\n"
+         "  --input-report M:BITS[,M:BITS]     an I/O input report: module 1..8 and its triggered\n"
+         "                                     inputs as a mask, bit 0 = input 1 (repeatable)\n"
+         "  --input-report-every MS            repeat the input reports, one every MS\n"
          "  --nagle on|off                     keep Nagle's algorithm on the sockets (default "
          "off)\n"
          "  --help                             this text\n";
@@ -185,6 +222,8 @@ bool ParseProgramOptions(int argc, const char* const* argv, const char* password
       config.port = static_cast<uint16_t>(n);
     } else if (option == "--port-file") {
       options->portFile = value;
+    } else if (option == "--log") {
+      options->logPath = value;
     } else if (option == "--playback-port") {
       if (!ParseNumber(value, 65535, &n)) return bad();
       options->playbackPort = static_cast<int>(n);
@@ -253,6 +292,18 @@ bool ParseProgramOptions(int argc, const char* const* argv, const char* password
     } else if (option == "--ptz-protocol") {
       ptzProtocols = Split(value, ',');
       if (ptzProtocols.empty()) return bad();
+    } else if (option == "--camera-status") {
+      if (!ParseCameraStates(value, &config)) return bad();
+    } else if (option == "--status-change-ms") {
+      if (!ParseNumber(value, 3600000, &n) || n == 0) return bad();
+      config.statusChangeIntervalMs = static_cast<uint32_t>(n);
+    } else if (option == "--input-report") {
+      InputReport report;
+      if (!ParseInputReport(value, &report)) return bad();
+      config.inputReports.push_back(report);
+    } else if (option == "--input-report-every") {
+      if (!ParseNumber(value, 3600000, &n) || n == 0) return bad();
+      config.inputReportIntervalMs = static_cast<uint32_t>(n);
     } else if (option == "--nagle") {
       if (value != "on" && value != "off") return bad();
       config.nagle = value == "on";

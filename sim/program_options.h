@@ -10,6 +10,7 @@ namespace sim {
 struct ProgramOptions {
   RecorderConfig config;
   std::string portFile;  // empty: none
+  std::string logPath;   // --log: every client message, one line each ("-": standard error)
   int playbackPort = -1;  // -1: no playback service; 0: any free port
   std::string playbackPortFile;
   bool help = false;

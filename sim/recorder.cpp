@@ -110,6 +110,10 @@ std::vector<ClientMessage> Recorder::Received() const {
   return m_context->log.Snapshot();
 }
 
+void Recorder::SetMessageSink(std::function<void(const ClientMessage&)> sink) {
+  m_context->log.SetSink(std::move(sink));
+}
+
 bool Recorder::WaitFor(std::function<bool(const std::vector<ClientMessage>&)> predicate,
                        int timeout_ms) const {
   return m_context->log.WaitFor(predicate, timeout_ms);

@@ -46,6 +46,8 @@ class Recorder {
   // Waits until `predicate` holds for what was received, at most `timeout_ms`.
   bool WaitFor(std::function<bool(const std::vector<ClientMessage>&)> predicate,
                int timeout_ms) const;
+  // Hands every message received from now on to `sink` as well, on the connection's thread.
+  void SetMessageSink(std::function<void(const ClientMessage&)> sink);
   RecorderCounters Counters() const;
   const RecorderConfig& Config() const;
 

@@ -105,6 +105,14 @@ struct RecorderConfig {
   uint32_t rsaPrimeQ = 7907;
   uint32_t rsaExponent = 17;
   std::vector<InputReport> inputReports;  // answered in turn; then "nothing has changed"
+  // Nonzero: the input reports come round again and again, one at most every this many
+  // milliseconds, "nothing has changed" between them, so that a running program sees alarms
+  // arrive for as long as it watches.
+  uint32_t inputReportIntervalMs = 0;
+  // Nonzero: every this many milliseconds each camera's recording state moves on by one
+  // (normal, inactive, lost, recording, normal, ...), so that a status table has changes to
+  // follow.
+  uint32_t statusChangeIntervalMs = 0;
   uint32_t stillPieceSize = 4096;
   // Nonempty: the payload sizes of the still picture's pieces (code 11) in turn, starting
   // again with each picture and repeated when the list runs out, for recorders that answer in

@@ -10,6 +10,7 @@
 #include <QShowEvent>
 #include <QTimer>
 
+#include "app/qt/io_control_dlg.h"
 #include "app/qt/text.h"
 #include "live/session_messages.h"
 #include "platform/qt/dialog_builder.h"
@@ -127,6 +128,7 @@ void ImgViewDlg::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);
   m_picture->setGeometry(rect());
   m_barWidgets->Layout(width());
+  m_core->SetBarHeight(m_barWidgets->Height());
   LayoutBottomRow();
   // The picture area's pixels turned black with the new size; the next frame redraws it.
   m_picture->Post(platform::kWmPaint);
@@ -217,6 +219,8 @@ void ImgViewDlg::ShowReportsAndMaybeClose() {
 void ImgViewDlg::done(int result) {
   if (m_ending) return;
   m_ending = true;
+  // An open alarm dialog ends with the live view; its modal loop returns after this one.
+  if (m_alarmDialog) m_alarmDialog->reject();
   m_core->TearDown();
   QDialog::done(result);
 }

@@ -19,6 +19,8 @@ class QLineEdit;
 
 namespace app {
 
+class IoControlDlg;
+
 class ImgViewDlg final : public QDialog {
  public:
   // Control ids of the dialog's bottom row.
@@ -57,6 +59,8 @@ class ImgViewDlg final : public QDialog {
   bool FullScreen() const { return m_fullScreen; }
   // The camera box's list is about to open: the box is refilled when it has no selection.
   void CameraListOpening();
+  // The I/O alarm dialog while "Get Input" has it open; null otherwise.
+  IoControlDlg* AlarmDialog() const { return m_alarmDialog; }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -78,6 +82,10 @@ class ImgViewDlg final : public QDialog {
   void ApplySessionCapabilities();
   void RefreshCapabilities();
   void SyncBars();
+  // The commands of the module, in/out, input and output bars.
+  void IoCommand(uint32_t command_id);
+  uint32_t SelectedOutputCount();
+  void OpenAlarmDialog();
   void ShowValueControls(bool shown);
   void ControlStateChanged();
   bool KeyDown(int key);
@@ -104,6 +112,7 @@ class ImgViewDlg final : public QDialog {
   int m_tapReturn = -1;
   bool m_fullScreen = false;
   Capabilities m_applied;
+  IoControlDlg* m_alarmDialog = nullptr;
 
   bool m_started = false;
   bool m_boxFilled = false;

@@ -62,6 +62,22 @@ void ImgViewDlg::ApplyCapabilities(uint32_t bits, bool has_ptz, uint32_t modules
 void ImgViewDlg::SyncBars() {
   m_barWidgets->Sync(m_bars);
   if (!m_fullScreen) ShowValueControls(true);
+  // Camera control's worker reads the I/O mode and the module from its own thread. On the way
+  // into I/O mode the output buttons take the module's present grant at once, before the
+  // worker's next report.
+  live::LiveSession& session = m_core->Session();
+  const uint32_t ioMode = m_bars.IoMode() ? 1 : 0;
+  const bool entered = ioMode && !session.ioMode.load();
+  session.selectedModule = m_bars.SelectedModule();
+  session.ioMode = ioMode;
+  if (!entered) return;
+  if (session.hello.Word(0) == live::kPlainHello) {
+    ControlStateChanged();
+  } else {
+    // A tagged recorder forces its outputs without a grant of control.
+    for (uint32_t id = 32848; id <= 32863; ++id) m_barWidgets->SetEnabled(id, true);
+    m_barWidgets->SetEnabled(liveview::command::kForceOutput, true);
+  }
 }
 
 // The value pair in use: the output value in I/O mode, the camera's otherwise.
@@ -102,6 +118,10 @@ void ImgViewDlg::Command(uint32_t id) {
   // Pan/tilt/zoom, focus, home, auto and the presets are camera control's.
   if (m_core->RunCameraCommand(id)) {
     AfterSessionEvent();
+    return;
+  }
+  if (liveview::command::IsIoBarCommand(id)) {
+    IoCommand(id);
     return;
   }
   const bool ptz = session.cameraHasPtz.load() != 0;
@@ -188,11 +208,9 @@ void ImgViewDlg::Command(uint32_t id) {
       liveview::QueueMonitoring(session, liveview::Monitoring::kStopAll);
       break;
     default:
-      // The I/O module commands.
+      // Every command of the bars has its handler above; other ids are no command.
       return;
   }
-  // Camera control's worker reads whether the I/O bars are in use.
-  session.ioMode = m_bars.IoMode() ? 1 : 0;
   if (statusOff && session.cameraStatusView.load() != 0) {
     session.cameraStatusView = 0;
     m_picture->Post(platform::kWmPaint);

@@ -1,9 +1,12 @@
 // LiveViewCore: the session's messages and timers turned into the live view's reactions.
 #include "liveview/presentation/live_view_core.h"
 
+#include <algorithm>
+
 #include "live/session_messages.h"
 #include "live/session_threads.h"
 #include "live/tagged_control.h"
+#include "liveview/presentation/camera_status_table.h"
 #include "liveview/session/ptz_support_bits.h"
 #include "liveview/snapshot/snapshot_request.h"
 #include "platform/window/painter.h"
@@ -159,17 +162,37 @@ void LiveViewCore::OnMessage(uint32_t message) {
     case live::kWmClose:
       Close(0);
       break;
-    case live::kWmPaint: {
-      // The picture area is cleared; the picture comes back with the next frame.
-      platform::ScreenLock screen = m_window.LockScreen();
-      const platform::Size client = screen.ClientSize();
-      platform::FillRect(screen.GetCanvas(), {0, 0, client.width, client.height - m_boxHeight},
-                         {0, 0, 0});
+    case live::kWmPaint:
+      Paint();
       break;
-    }
     default:
       break;
   }
+}
+
+// The picture area is cleared; the picture comes back with the next frame. The status view's
+// first paint clears the whole client area, the bottom row's strip too, so that nothing of the
+// picture is left beside the table; later paints redraw the table with the newest states.
+void LiveViewCore::Paint() {
+  platform::ScreenLock screen = m_window.LockScreen();
+  const platform::Size client = screen.ClientSize();
+  const platform::Rect all{0, 0, client.width, client.height};
+  uint32_t asked = 1;
+  const bool entering = m_session.cameraStatusView.compare_exchange_strong(asked, 2);
+  platform::FillRect(
+      screen.GetCanvas(),
+      entering ? all : platform::Rect{0, 0, client.width, client.height - m_boxHeight}, {0, 0, 0});
+  if (!entering && m_session.cameraStatusView.load() != 2) return;
+  CameraStates states;
+  for (size_t k = 0; k < states.size(); ++k) states[k] = m_session.cameraStatus[k].load();
+  const CameraStatusLayout layout = LayOutCameraStatus(
+      {0, std::min(m_barHeight, client.height), client.width, client.height}, states);
+  const int height = CameraStatusFontHeight(layout.rowHeight);
+  if (!m_statusFont || m_statusFontHeight != height) {
+    m_statusFont = platform::Font::Create({"Arial", height, 0});
+    m_statusFontHeight = height;
+  }
+  if (m_statusFont) DrawCameraStatus(screen.GetCanvas(), *m_statusFont, layout);
 }
 
 void LiveViewCore::OnTimer(uint32_t id) {
@@ -242,6 +265,20 @@ bool LiveViewCore::PtzWorkerStopped() {
 
 void LiveViewCore::JoinPtzWorker() {
   m_ptzWorker.Join();
+}
+
+void LiveViewCore::AttachAlarmDialog(AlarmInbox* inbox, platform::Window* window) {
+  std::lock_guard<std::mutex> guard(m_alarmLock);
+  m_alarmInbox = inbox;
+  m_alarmWindow = window;
+}
+
+void LiveViewCore::IoInputTriggered(const std::string& date, const std::string& time,
+                                    const std::string& message) {
+  std::lock_guard<std::mutex> guard(m_alarmLock);
+  if (!m_alarmInbox || !m_alarmWindow) return;
+  m_alarmInbox->Push({date, time, message});
+  m_alarmWindow->Post(live::kMsgAlarmEntry);
 }
 
 void LiveViewCore::StartConnectingTimer() {

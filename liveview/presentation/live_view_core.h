@@ -12,6 +12,7 @@
 
 #include "live/live_session.h"
 #include "liveview/presentation/presenter.h"
+#include "liveview/session/alarm_inbox.h"
 #include "liveview/session/live_view_logic.h"
 #include "platform/window/window.h"
 #include "ptz/dispatch/camera_control.h"
@@ -35,6 +36,9 @@ class LiveViewCore : public live::SessionHooks {
 
   // Set by the live view's controls. User-interface thread.
   void SetBoxHeight(int height);
+  // Height of the function bars that lie over the top of the client area; the status table
+  // starts below them.
+  void SetBarHeight(int height) { m_barHeight = height; }
   void SetFullScreen(bool on);
 
   // True once the live view has to close; CloseText() is the message shown first (0: none).
@@ -57,6 +61,10 @@ class LiveViewCore : public live::SessionHooks {
   // still picture's bytes as received, or the next decoded picture encoded).
   // User-interface thread.
   void RequestSnapshot();
+  // The I/O alarm dialog while it is open: each input report of the network thread goes into
+  // `inbox`, and `window` is posted WM_USER+2 for it. Null for both detaches the dialog, after
+  // which no post reaches it. User-interface thread.
+  void AttachAlarmDialog(AlarmInbox* inbox, platform::Window* window);
 
   // Republishes the camera box's state to the presentation after a change.
   void RefreshViewFacts();
@@ -82,10 +90,15 @@ class LiveViewCore : public live::SessionHooks {
   void StopPtzWorker() override;
   bool PtzWorkerStopped() override;
   void JoinPtzWorker() override;
+  void IoInputTriggered(const std::string& date, const std::string& time,
+                        const std::string& message) override;
 
  private:
   void Close(uint32_t text_id);
   void OnPlainConnected();
+  // WM_PAINT: clears the picture area, or the whole window, and draws the camera status table
+  // while its view is on.
+  void Paint();
 
   enum class TimerRole { kNone, kConnecting, kPresenting };
 
@@ -102,7 +115,13 @@ class LiveViewCore : public live::SessionHooks {
   bool m_started = false;
   bool m_tornDown = false;
   int m_boxHeight = 0;
+  int m_barHeight = 0;
   bool m_fullScreen = false;
+  std::unique_ptr<platform::Font> m_statusFont;  // user-interface thread
+  int m_statusFontHeight = 0;
+  std::mutex m_alarmLock;  // guards the two below against the network thread
+  AlarmInbox* m_alarmInbox = nullptr;
+  platform::Window* m_alarmWindow = nullptr;
   mutable std::mutex m_messagesLock;
   std::vector<uint32_t> m_messages;
 };

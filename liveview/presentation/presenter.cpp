@@ -337,6 +337,13 @@ void Presenter::PaintPicture() {
       DestinationRect(m_picture.width, m_picture.height, client.width, client.height,
                       facts.boxHeight, m_session.rotated.load() != 0, facts.fullScreen);
   DrawCameraName(facts);
+  // While the camera status table is shown, it owns the window; a tagged recorder's pictures
+  // keep coming and would paint over it.
+  if (m_session.cameraStatusView.load() != 0) {
+    buffers.unlock();
+    m_session.paintLock->Unlock();
+    return;
+  }
   platform::StretchToScreen(screen.Image(), m_picture, place.x, place.y, place.w, place.h);
   {
     std::lock_guard<std::mutex> guard(m_factsLock);

@@ -16,6 +16,11 @@ uint32_t command::GoPreset(int n) {
   return 0;
 }
 
+bool command::IsIoBarCommand(uint32_t id) {
+  return (id >= kFirstModule && id <= kFirstModule + 7) || (id >= 32831 && id <= 32867) ||
+         (id >= 32895 && id <= 32899);
+}
+
 const std::vector<BarLayout>& BarLayouts() {
   // The dialog creates the bars in this order, each from its toolbar resource.
   static const std::vector<BarLayout> layouts = [] {
@@ -177,6 +182,66 @@ void FunctionBars::PresetPage(int page, uint32_t k) {
       if (k >= 16) SetHidden(command::GoPreset(16), false);
       SetHidden(command::kNextPage3, false);
       SetHidden(command::kPreviousPage3, false);
+      break;
+  }
+}
+
+bool FunctionBars::SelectModule(uint16_t module) {
+  m_selectedModule = module;
+  Hide(Bar::kModule);
+  Show(Bar::kInOut);
+  return true;
+}
+
+bool FunctionBars::BackToModules() {
+  Show(Bar::kModule);
+  Hide(Bar::kInOut);
+  return true;
+}
+
+bool FunctionBars::ShowInputs() {
+  Hide(Bar::kInOut);
+  Show(Bar::kInput);
+  // The inputs are watched in the alarm dialog; their buttons on the bar are never offered.
+  for (int n = 0; n < 16; ++n) SetHidden(command::kFirstInput + n, true);
+  return true;
+}
+
+bool FunctionBars::BackToInOut(Bar from) {
+  Show(Bar::kInOut);
+  Hide(from);
+  return true;
+}
+
+void FunctionBars::OutputPage(int page, uint32_t m) {
+  if (page == 3 && m < 15) page = 1;
+  HideAllOf(Bar::kOutput);
+  const int count = static_cast<int>(std::min<uint32_t>(m, 16));
+  switch (page) {
+    case 1:
+      Hide(Bar::kInOut);
+      Show(Bar::kOutput);
+      SetHidden(command::kBackFromOutputs, false);
+      if (m >= 8) {
+        SetHidden(command::kOutputsFirstPage, false);
+        SetHidden(command::kOutputsSecondPage, false);
+        SetHidden(command::kOutputsThirdPage, false);
+      }
+      if (m >= 15) {
+        SetHidden(command::kOutputsSecondPageBack, false);
+        SetHidden(command::kOutputsFirstPageBack, false);
+      }
+      for (int n = 1; n <= count; ++n) SetHidden(command::ForceOutput(n), false);
+      break;
+    case 2:
+      for (int n = 8; n <= std::min(count, 14); ++n) SetHidden(command::ForceOutput(n), false);
+      SetHidden(command::kOutputsThirdPage, false);
+      SetHidden(command::kOutputsFirstPage, false);
+      break;
+    default:
+      for (int n = 15; n <= count; ++n) SetHidden(command::ForceOutput(n), false);
+      SetHidden(command::kOutputsFirstPageBack, false);
+      SetHidden(command::kOutputsSecondPageBack, false);
       break;
   }
 }

@@ -46,6 +46,24 @@ inline constexpr uint32_t kCurrentMonitoring = 32875, kStopCurrentMonitoring = 3
 inline constexpr uint32_t kStartAllMonitoring = 32877, kStopAllMonitoring = 32878;
 inline constexpr uint32_t kFirstModule = 32822;  // "IO Module 1" .. 32829 "IO Module 8"
 inline constexpr uint32_t kGetInput = 32865, kForceOutput = 32866;
+inline constexpr uint32_t kBackToModules = 32867, kBackToCameraFromModules = 32868;
+inline constexpr uint32_t kFirstInput = 32831;  // input buttons 1..16: 32831..32846
+inline constexpr uint32_t kBackFromInputs = 32847, kBackFromOutputs = 32864;
+// The output bar's paging buttons, by the page they lead to.
+inline constexpr uint32_t kOutputsSecondPage = 32895, kOutputsSecondPageBack = 32899;
+inline constexpr uint32_t kOutputsThirdPage = 32896;
+inline constexpr uint32_t kOutputsFirstPage = 32898, kOutputsFirstPageBack = 32897;
+// "Force Output n", n = 1..16: 32847 + n.
+inline uint32_t ForceOutput(int n) {
+  return 32847 + static_cast<uint32_t>(n);
+}
+// The output n of a command of the output bar; 0 when it is none.
+inline int OutputOf(uint32_t id) {
+  return id >= 32848 && id <= 32863 ? static_cast<int>(id - 32847) : 0;
+}
+// The commands of the module, in/out, input and output bars (but the module bar's "Back to
+// Camera Function", which is the main bar's business).
+bool IsIoBarCommand(uint32_t id);
 // "Go Preset n", n = 1..16.
 uint32_t GoPreset(int n);
 }  // namespace command
@@ -88,6 +106,21 @@ class FunctionBars {
   // Preset pages 1, 2, 3 for a camera with `preset_count` presets.
   void PresetPage(int page, uint32_t preset_count);
 
+  // The I/O bars. The module chosen on the module bar (1..8; 0 until one is chosen) stays
+  // until another is chosen.
+  uint16_t SelectedModule() const { return m_selectedModule; }
+  // "IO Module n": the module is chosen and the in/out bar replaces the module bar.
+  bool SelectModule(uint16_t module);
+  // "Back to Module Function".
+  bool BackToModules();
+  // "Get Input": the input bar with every input button hidden.
+  bool ShowInputs();
+  // "Back to In/Out Function" from `from` (the input or the output bar).
+  bool BackToInOut(Bar from);
+  // Output pages 1, 2, 3 for a module with `output_count` outputs; page 1 comes with "Force
+  // Output" and replaces the in/out bar. Page 3 of a module with fewer than 15 outputs is page 1.
+  void OutputPage(int page, uint32_t output_count);
+
  private:
   void Show(Bar bar) { m_shown.insert(bar); }
   void Hide(Bar bar) { m_shown.erase(bar); }
@@ -97,6 +130,7 @@ class FunctionBars {
   std::set<Bar> m_shown;
   std::set<uint32_t> m_hidden;
   bool m_ioMode = false;
+  uint16_t m_selectedModule = 0;
 };
 
 }  // namespace liveview

@@ -7,6 +7,13 @@
 
 namespace liveview {
 
+namespace {
+
+// The capability bit of the I/O module functions (the module bar).
+constexpr uint32_t kModuleFunctionsBit = 1u << 11;
+
+}  // namespace
+
 bool LiveViewLogic::IsPlain() const { return m_session.hello.Word(0) == live::kPlainHello; }
 
 void LiveViewLogic::PublishSelection() {
@@ -97,6 +104,9 @@ void LiveViewLogic::OnTaggedConnected() {
   FillTaggedCameraBox(m_box, m_session.cameraList, m_session.selectedEntry.load());
   m_currentListEntry = m_box.selection;
   PublishSelection();
+  // A tagged recorder reports no capability bits. The module its login found (inputs or
+  // outputs in the name block) is offered on the module bar, as the plain bit 11 would.
+  if (m_session.moduleCount > 0) m_session.capabilityBits.fetch_or(kModuleFunctionsBit);
 }
 
 void LiveViewLogic::FillCameraBox() {

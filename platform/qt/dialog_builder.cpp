@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolBar>
+#include <QTreeWidget>
 
 #include <vector>
 
@@ -53,6 +54,14 @@ QWidget* MakeControl(const res::ControlTemplate& control, QWidget* parent) {
     }
     case res::ControlKind::kButton:
       return new QPushButton(text, parent);
+    case res::ControlKind::kTree: {
+      // One column without a header; lines and expand buttons down to the top level.
+      auto* tree = new QTreeWidget(parent);
+      tree->setColumnCount(1);
+      tree->setHeaderHidden(true);
+      tree->setRootIsDecorated(true);
+      return tree;
+    }
   }
   return nullptr;
 }

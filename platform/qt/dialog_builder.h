@@ -21,7 +21,8 @@ namespace platform {
 // Sets the dialog's title and size from `tpl` and creates its controls as children of
 // `parent` (the dialog itself when null), each at its place and with its initial text:
 // statics are QLabel, edits QLineEdit, lists DropDownBox (with an edit field when the template
-// says so), buttons QPushButton. Every control carries its id as its object name. GUI thread.
+// says so), buttons QPushButton, trees QTreeWidget (one column, no header). Every control carries
+// its id as its object name. GUI thread.
 void BuildDialog(const res::DialogTemplate& tpl, QDialog& dialog, QWidget* parent = nullptr);
 
 // The control of `id` among the descendants of `dialog`; null when it has none.

@@ -65,6 +65,12 @@ TEST(DialogBuilder, TemplateControlsHaveTheirKindTextPlaceAndId) {
            {1032, "QLabel", "IO Wait"},
            {1033, "QLineEdit", {}},
        }},
+      {res::kIoControlTemplate,
+       "IO Control",
+       {
+           {1018, "QTreeWidget", {}},
+           {2, "QPushButton", "Exit"},
+       }},
   };
   for (const TemplateCase& c : cases) {
     SCOPED_TRACE(c.id);

@@ -175,7 +175,7 @@ TEST(PlainSession, CommandQueuedDuringTheStreamEndsItAndANewStreamStarts) {
         return codes.size() >= 2 && codes.back() == 36 && codes[codes.size() - 2] == 32;
       },
       2000));
-  EXPECT_EQ(h.Session().cameraStatus[0], 3) << "the status reply was taken in";
+  EXPECT_EQ(h.Session().cameraStatus[0].load(), 3) << "the status reply was taken in";
   EXPECT_EQ(h.StopNetworkLoop(), 0u);
 }
 
@@ -247,7 +247,7 @@ TEST(PlainSession, ACommandQueuedWhileASlowRecorderHoldsTheSlotStillArrives) {
   EXPECT_EQ(h.Session().commandPending.load(), 1u);
 
   EXPECT_EQ(h.Queue(29), live::CommandHandOff::kTaken);
-  EXPECT_EQ(h.Session().cameraStatus[0], 3)
+  EXPECT_EQ(h.Session().cameraStatus[0].load(), 3)
       << "the second command waited for the first one's answer";
   first.join();
   EXPECT_EQ(firstResult, live::CommandHandOff::kTaken);

@@ -14,6 +14,7 @@
 #include "live/session_threads.h"
 #include "liveview/presentation/live_view_core.h"
 #include "liveview/session/function_bars.h"
+#include "liveview/session/ptz_support_bits.h"
 #include "platform/tick.h"
 #include "platform/window/headless_window.h"
 #include "ptz/control_channel.h"
@@ -435,25 +436,35 @@ struct TaggedBarsCase {
   uint32_t hasPtz;
   bool shown;  // the move, zoom, focus and preset buttons
   uint32_t presets;
+  bool outputs = true;  // the recorder has I/O outputs (and inputs)
 };
 
-// The tagged recorder reports no capability bits: its camera's definition decides the buttons.
+// The tagged recorder reports no capability bits: its camera's definition decides the buttons,
+// and the module of its login the module bar.
 TEST(CameraControl, ATaggedCamerasDefinitionDecidesItsButtons) {
   namespace cmd = liveview::command;
-  const TaggedBarsCase cases[] = {{"dome", 1, true, 16}, {"fixed camera", 0, false, 0}};
+  const TaggedBarsCase cases[] = {{"dome", 1, true, 16},
+                                   {"fixed camera", 0, false, 0},
+                                   {"dome, recorder without I/O", 1, true, 16, false}};
   for (const TaggedBarsCase& c : cases) {
     SCOPED_TRACE(c.name);
     sim::RecorderConfig config = Config(sim::Generation::kTagged);
     config.cameras[0].hasPtz = c.hasPtz;
+    config.hasInputs = c.outputs;
+    config.hasOutputs = c.outputs;
     View view(config);
     ASSERT_TRUE(view.RunUntil([&] { return view.core->Connected(); }));
     live::LiveSession& s = view.Session();
     ASSERT_TRUE(view.RunUntil([&] { return !view.Main(56).empty(); }));
-    ASSERT_TRUE(view.RunUntil([&] { return (s.capabilityBits.load() != 0) == c.shown; }));
+    ASSERT_TRUE(view.RunUntil([&] {
+      return ((s.capabilityBits.load() & liveview::kPtzCapabilityMask) != 0) == c.shown;
+    }));
     EXPECT_EQ(s.cameraHasPtz.load(), c.hasPtz);
     EXPECT_EQ(s.presetCount.load(), c.presets);
     liveview::FunctionBars bars;
-    bars.ApplyCapabilities(s.capabilityBits.load(), s.cameraHasPtz.load() != 0, 0);
+    bars.ApplyCapabilities(s.capabilityBits.load(), s.cameraHasPtz.load() != 0, s.moduleCount);
+    EXPECT_EQ(bars.Hidden(cmd::kIoFunction), !c.outputs) << "the module bar";
+    EXPECT_TRUE(bars.Hidden(cmd::kMonitoringFunction)) << "monitoring is the plain protocol's";
     for (uint32_t id :
          {cmd::kMoveFunction, cmd::kFocusFunction, cmd::kPresetFunction, cmd::kMoveLeft,
           cmd::kMoveUp, cmd::kMoveDown, cmd::kMoveRight, cmd::kMoveHome, cmd::kAutoMove,

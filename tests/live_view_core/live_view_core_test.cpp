@@ -19,6 +19,7 @@
 #include "platform/files/device_path.h"
 #include "platform/tick.h"
 #include "platform/window/headless_window.h"
+#include "platform/window/painter.h"
 #include "ptz/control_channel.h"
 #include "resources/string_ids.h"
 #include "sim/camera/synthetic_camera.h"
@@ -304,6 +305,89 @@ TEST(LiveViewCore, ImageSnapshotSavesWhatTheTransferModeDelivers) {
     platform::SetDeviceRoot("");
     std::filesystem::remove_all(root);
   }
+}
+
+// Pixels that are not black in the rectangle `r` of the window.
+int LitPixels(platform::Window& window, const platform::Rect& r) {
+  platform::ScreenLock screen = window.LockScreen();
+  const platform::Canvas canvas = screen.GetCanvas();
+  int lit = 0;
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x) {
+      const uint8_t* p = canvas.At(x, y);
+      lit += (p[0] | p[1] | p[2]) != 0;
+    }
+  return lit;
+}
+
+void PaintWhite(platform::Window& window) {
+  platform::ScreenLock screen = window.LockScreen();
+  platform::FillRect(screen.GetCanvas(), screen.GetCanvas().Bounds(), {255, 255, 255});
+}
+
+// The bottom row's strip is left to its controls by every paint but the status view's first,
+// which clears the whole window; the table is drawn while the view is 1 or 2.
+TEST(LiveViewCore, TheStatusViewsFirstPaintClearsTheWholeWindow) {
+  const struct {
+    uint32_t view;
+    uint32_t viewAfter;
+    bool stripCleared;
+    bool table;
+  } cases[] = {
+      {0, 0, false, false},
+      {1, 2, true, true},
+      {2, 2, false, true},
+  };
+  const platform::Rect strip{0, 600, 480, 640};
+  const platform::Rect title{0, 0, 480, 64};
+  const platform::Rect emptyRows{0, 9 * 64, 480, 600};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.view);
+    platform::HeadlessWindow window{platform::Size{480, 640}};
+    liveview::LiveViewCore core(window, {}, {}, {});
+    core.SetBoxHeight(40);
+    PaintWhite(window);
+    core.Session().cameraStatusView = c.view;
+    core.OnMessage(platform::kWmPaint);
+    EXPECT_EQ(core.Session().cameraStatusView.load(), c.viewAfter);
+    EXPECT_EQ(LitPixels(window, strip) == 0, c.stripCleared);
+    EXPECT_EQ(LitPixels(window, title) > 0, c.table);
+    EXPECT_EQ(LitPixels(window, emptyRows), 0) << "the picture area is cleared";
+  }
+}
+
+// The pixels of the window's rectangle `r`, row by row.
+std::vector<uint8_t> PixelsOf(platform::Window& window, const platform::Rect& r) {
+  platform::ScreenLock screen = window.LockScreen();
+  const platform::Canvas canvas = screen.GetCanvas();
+  std::vector<uint8_t> pixels;
+  for (int y = r.top; y < r.bottom; ++y)
+    pixels.insert(pixels.end(), canvas.At(r.left, y), canvas.At(r.right, y));
+  return pixels;
+}
+
+// The table follows the recorder: each status reply is painted, and a camera whose state
+// changed shows its new word.
+TEST(LiveViewCore, TheStatusTableFollowsTheRecordersReplies) {
+  sim::RecorderConfig config = Config(sim::Generation::kPlain);
+  config.cameras[0].status = 3;
+  config.statusChangeIntervalMs = 700;
+  View view(config);
+  ASSERT_TRUE(view.RunUntil([&] { return view.core->Connected(); }));
+  live::LiveSession& s = view.core->Session();
+  ASSERT_EQ(liveview::ToggleCameraStatusView(s), live::CommandHandOff::kTaken);
+  ASSERT_TRUE(view.RunUntil([&] { return s.cameraStatusView.load() == 2 && view.Count(32) >= 1; }));
+  // Camera 1's entry: the left half of the first row below the title (no bars here).
+  const platform::Rect camera1{0, 64, 240, 128};
+  view.RunUntil([] { return false; }, 100);
+  // Drawn first: a state that changes between the two reads is then newer than the drawing.
+  const std::vector<uint8_t> drawn = PixelsOf(view.window, camera1);
+  const uint8_t before = s.cameraStatus[0];
+  ASSERT_GT(LitPixels(view.window, camera1), 0);
+  ASSERT_TRUE(view.RunUntil([&] { return s.cameraStatus[0] != before; }, 5000));
+  EXPECT_TRUE(view.RunUntil([&] { return PixelsOf(view.window, camera1) != drawn; }, 3000))
+      << "the new state is drawn";
+  liveview::ToggleCameraStatusView(s);
 }
 
 }  // namespace

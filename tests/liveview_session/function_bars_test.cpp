@@ -1,6 +1,9 @@
 // Function bars: capabilities, transitions and preset pages.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "liveview/session/function_bars.h"
 
 namespace {
@@ -102,6 +105,144 @@ TEST(FunctionBars, Transitions) {
   EXPECT_EQ(bars.ShownBars(), (std::vector<Bar>{Bar::kMain}));
   EXPECT_TRUE(bars.EnterImage());
   EXPECT_EQ(bars.ShownBars(), (std::vector<Bar>{Bar::kImage}));
+}
+
+// The buttons of the output bar that are shown, as outputs ("1".."16") and paging ids.
+std::vector<std::string> ShownOutputButtons(const FunctionBars& bars) {
+  std::vector<std::string> shown;
+  for (const auto& layout : liveview::BarLayouts()) {
+    if (layout.bar != Bar::kOutput) continue;
+    for (uint32_t id : layout.buttons) {
+      if (bars.Hidden(id)) continue;
+      const int n = cmd::OutputOf(id);
+      shown.push_back(n ? std::to_string(n) : "#" + std::to_string(id));
+    }
+  }
+  return shown;
+}
+
+struct OutputPageCase {
+  const char* name;
+  uint32_t outputs;
+  std::vector<int> pages;  // pages laid out in turn; the last one is checked
+  std::vector<std::string> shown;
+};
+
+TEST(FunctionBars, OutputPagesOfferTheModulesOutputs) {
+  const OutputPageCase cases[] = {
+      {"7 outputs: no paging", 7, {1}, {"#32864", "1", "2", "3", "4", "5", "6", "7"}},
+      {"10 outputs: the first page offers the next pages",
+       10,
+       {1},
+       {"#32864", "#32895", "1", "2", "3", "4", "5", "6", "7", "#32898", "#32896", "8", "9", "10"}},
+      {"10 outputs: the second page shows outputs 8 to 10",
+       10,
+       {1, 2},
+       {"#32898", "#32896", "8", "9", "10"}},
+      {"10 outputs: no third page, the first instead",
+       10,
+       {1, 2, 3},
+       {"#32864", "#32895", "1", "2", "3", "4", "5", "6", "7", "#32898", "#32896", "8", "9", "10"}},
+      {"16 outputs: the third page shows outputs 15 and 16",
+       16,
+       {1, 2, 3},
+       {"#32899", "#32897", "15", "16"}},
+      {"15 outputs: the third page shows output 15", 15, {1, 3}, {"#32899", "#32897", "15"}},
+      {"16 outputs: the second page stops at 14",
+       16,
+       {1, 2},
+       {"#32898", "#32896", "8", "9", "10", "11", "12", "13", "14"}},
+  };
+  for (const OutputPageCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    FunctionBars bars;
+    bars.ApplyCapabilities(0xFFF, true, 1);
+    bars.EnterModule();
+    bars.SelectModule(1);
+    for (int page : c.pages) bars.OutputPage(page, c.outputs);
+    EXPECT_EQ(bars.ShownBars(), (std::vector<Bar>{Bar::kOutput}));
+    EXPECT_EQ(ShownOutputButtons(bars), c.shown);
+  }
+}
+
+struct IoTransitionCase {
+  const char* name;
+  void (*act)(FunctionBars&);
+  std::vector<Bar> shown;
+};
+
+TEST(FunctionBars, IoBarTransitions) {
+  const IoTransitionCase cases[] = {
+      {"a module leads to the in/out bar",
+       [](FunctionBars& b) { b.SelectModule(3); },
+       {Bar::kInOut}},
+      {"back to the modules",
+       [](FunctionBars& b) {
+         b.SelectModule(3);
+         b.BackToModules();
+       },
+       {Bar::kModule}},
+      {"Get Input shows the input bar",
+       [](FunctionBars& b) {
+         b.SelectModule(3);
+         b.ShowInputs();
+       },
+       {Bar::kInput}},
+      {"back from the inputs",
+       [](FunctionBars& b) {
+         b.SelectModule(3);
+         b.ShowInputs();
+         b.BackToInOut(Bar::kInput);
+       },
+       {Bar::kInOut}},
+      {"back from the outputs",
+       [](FunctionBars& b) {
+         b.SelectModule(3);
+         b.OutputPage(1, 16);
+         b.OutputPage(2, 16);
+         b.BackToInOut(Bar::kOutput);
+       },
+       {Bar::kInOut}},
+      {"back to the camera from the module bar",
+       [](FunctionBars& b) { b.BackToCamera(); },
+       {Bar::kMain}},
+  };
+  for (const IoTransitionCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    FunctionBars bars;
+    bars.ApplyCapabilities(0xFFF, true, 8);
+    bars.EnterModule();
+    c.act(bars);
+    EXPECT_EQ(bars.ShownBars(), c.shown);
+  }
+}
+
+TEST(FunctionBars, TheChosenModuleStaysAndTheInputButtonsStayHidden) {
+  FunctionBars bars;
+  bars.ApplyCapabilities(0xFFF, true, 8);
+  EXPECT_EQ(bars.SelectedModule(), 0) << "none at the start";
+  bars.EnterModule();
+  bars.SelectModule(5);
+  bars.ShowInputs();
+  for (int n = 0; n < 16; ++n) EXPECT_TRUE(bars.Hidden(cmd::kFirstInput + n)) << n;
+  EXPECT_FALSE(bars.Hidden(cmd::kBackFromInputs));
+  bars.BackToInOut(Bar::kInput);
+  bars.BackToModules();
+  EXPECT_EQ(bars.SelectedModule(), 5);
+  EXPECT_TRUE(bars.IoMode());
+  bars.BackToCamera();
+  EXPECT_FALSE(bars.IoMode());
+}
+
+TEST(FunctionBars, IoBarCommandsAreKnownByTheirIds) {
+  for (uint32_t id = 32822; id <= 32829; ++id) EXPECT_TRUE(cmd::IsIoBarCommand(id)) << id;
+  for (uint32_t id = 32831; id <= 32867; ++id) EXPECT_TRUE(cmd::IsIoBarCommand(id)) << id;
+  for (uint32_t id = 32895; id <= 32899; ++id) EXPECT_TRUE(cmd::IsIoBarCommand(id)) << id;
+  for (uint32_t id : {32820u, 32821u, 32830u, 32868u, 32893u, 32894u, 32900u})
+    EXPECT_FALSE(cmd::IsIoBarCommand(id)) << id;
+  EXPECT_EQ(cmd::ForceOutput(3), 32850u);
+  EXPECT_EQ(cmd::OutputOf(32863), 16);
+  EXPECT_EQ(cmd::OutputOf(32864), 0);
 }
 
 }  // namespace
