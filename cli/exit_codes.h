@@ -14,7 +14,12 @@ inline constexpr int kExitTooManyUsers = 5;
 inline constexpr int kExitClientRejected = 6;
 inline constexpr int kExitTimedOut = 7;
 inline constexpr int kExitServerVersion = 8;
-inline constexpr int kExitRecording = 9;
+inline constexpr int kExitRecording = 9;  // playback: the recording was not found or opened
+// ptz: no dome definition for the camera, or the definition cannot build the command. The same
+// number as kExitRecording; each subcommand's help says which it means.
+inline constexpr int kExitNoDefinition = 9;
+// ptz, output: the recorder did not grant control within the timeout ("Wait", "IO Wait").
+inline constexpr int kExitNoControl = 10;
 
 // The exit code of a live session that ended with the message `text_id` (a resource id of
 // the string table). The message says what went wrong, whether the live view had come up by

@@ -21,7 +21,8 @@ std::u16string Widen(const std::string& text) {
 
 std::string TextOf(uint32_t text_id) { return std::string(res::LoadString(text_id)); }
 
-LiveConnection::LiveConnection(const CommonOptions& options, std::string snapshot_path)
+LiveConnection::LiveConnection(const CommonOptions& options, std::string snapshot_path,
+                               std::string definitions_folder)
     : m_options(options), m_window(platform::Size{480, 640}) {
   liveview::PresenterSettings settings;
   settings.scrambleKey = options.scrambleKey;
@@ -29,8 +30,9 @@ LiveConnection::LiveConnection(const CommonOptions& options, std::string snapsho
   settings.snapshotPath = std::move(snapshot_path);
   m_core = std::make_unique<liveview::LiveViewCore>(
       m_window,
-      live::LoginSettings{Widen(options.host), Widen(options.port), Widen(options.user), Widen(options.password)},
-      std::move(settings), ptz::MakeControlChannelFactory());
+      live::LoginSettings{Widen(options.host), Widen(options.port), Widen(options.user),
+                          Widen(options.password)},
+      std::move(settings), ptz::MakeControlChannelFactory(), std::move(definitions_folder));
 }
 
 LiveConnection::~LiveConnection() { m_core.reset(); }

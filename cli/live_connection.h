@@ -16,7 +16,10 @@ namespace cli {
 
 class LiveConnection {
  public:
-  explicit LiveConnection(const CommonOptions& options, std::string snapshot_path = {});
+  // `definitions_folder`: where camera control finds the dome definitions; empty: the
+  // program's own.
+  explicit LiveConnection(const CommonOptions& options, std::string snapshot_path = {},
+                          std::string definitions_folder = {});
   ~LiveConnection();  // tears the session down
 
   // Connects and logs in, then runs what the live view does on its connected message (with

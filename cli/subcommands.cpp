@@ -2,7 +2,12 @@
 #include "cli/subcommands.h"
 
 #include "cli/live_info.h"
+#include "cli/live_inputs.h"
+#include "cli/live_monitor.h"
+#include "cli/live_output.h"
 #include "cli/live_pictures.h"
+#include "cli/live_ptz.h"
+#include "cli/live_status.h"
 #include "cli/playback_list.h"
 #include "cli/ptz_check.h"
 
@@ -17,6 +22,13 @@ constexpr Subcommand kSubcommands[] = {
     {"ptz-check", "load a dome definition as the live view would and print its commands",
      RunPtzCheck},
     {"playback", "list the recordings of a camera, or export one as JPEG files", RunPlayback},
+    {"status", "print the recording state of cameras 1-16 (plain protocol)", RunStatus},
+    {"monitor", "start or stop the recorder's monitoring of the current or all cameras",
+     RunMonitor},
+    {"ptz", "move, zoom or focus a dome camera, or send it home or to a preset", RunPtz},
+    {"output", "force one output of an I/O module", RunOutput},
+    {"inputs", "print the alarm inputs the recorder reports for a while (plain protocol)",
+     RunInputs},
 };
 
 }  // namespace

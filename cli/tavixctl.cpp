@@ -25,7 +25,9 @@ void PrintHelp(FILE* out) {
       "\n"
       "Exit codes: 0 success; 1 the session failed after connecting; 2 usage error or an option\n"
       "the recorder does not offer; 3 connect failed; 4 credentials refused; 5 too many users;\n"
-      "6 client rejected; 7 timed out; 8 server version error; 9 recording not found.\n",
+      "6 client rejected; 7 timed out; 8 server version error; 9 playback: recording not found,\n"
+      "ptz: no dome definition for the camera or the command; 10 ptz, output: control not\n"
+      "granted within --timeout.\n",
       out);
 }
 

@@ -206,6 +206,7 @@ bool SendQueuedCommand(LiveSession& s) {
   MessageBuffer* b = s.buffer.get();
   const bool ok = SendPlain(b, s.sending.code, s.sending.length, s.sending.payload) &&
                   ReadPositiveReply(b) && ApplyReply(s, s.sending, b);
+  if (ok) s.commandsAnswered.fetch_add(1);
   s.commandPending.store(0);
   return ok;
 }

@@ -16,10 +16,12 @@
 namespace liveview {
 
 LiveViewCore::LiveViewCore(platform::Window& window, live::LoginSettings login,
-                           PresenterSettings settings, live::ControlLinkFactory control_links)
+                           PresenterSettings settings, live::ControlLinkFactory control_links,
+                           std::string definitions_folder)
     : m_window(window),
       m_presenter(m_session, window, std::move(settings)),
-      m_cameraControl(m_session, ptz::DefinitionsFolder()) {
+      m_cameraControl(m_session, definitions_folder.empty() ? ptz::DefinitionsFolder()
+                                                            : std::move(definitions_folder)) {
   m_session.login = std::move(login);
   m_session.hooks = this;
   m_session.controlLinkFactory = std::move(control_links);

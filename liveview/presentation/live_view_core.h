@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "live/live_session.h"
@@ -21,9 +22,10 @@ namespace liveview {
 
 class LiveViewCore : public live::SessionHooks {
  public:
-  // `window` belongs to the calling (user-interface) thread and outlives this object.
+  // `window` belongs to the calling (user-interface) thread and outlives this object. The dome
+  // definitions come from `definitions_folder`; empty: the one beside the program.
   LiveViewCore(platform::Window& window, live::LoginSettings login, PresenterSettings settings,
-               live::ControlLinkFactory control_links);
+               live::ControlLinkFactory control_links, std::string definitions_folder = {});
   ~LiveViewCore() override;  // tears the session down if Start ran
 
   // The dialog's start: the session's marks and locks, then the connect worker. False when the

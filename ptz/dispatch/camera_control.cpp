@@ -88,7 +88,10 @@ void CameraControl::RunTagged(const PtzCommand& command) {
   // The settings may have changed on the recorder since the last command; when they cannot be
   // fetched, the definition already loaded serves.
   SetupLocked(m_session.selectedEntry.load());
-  if (!m_definition) return;
+  if (!m_definition || m_definition->m_loadFailed) {
+    m_lastOutcome = TaggedOutcome::kNoDefinition;
+    return;
+  }
   PtzProtocol& d = *m_definition;
   const uint32_t target = m_current.TargetValue();
   const Sleeper sleep = [this](uint32_t ms) { Sleep(ms); };
@@ -115,7 +118,11 @@ void CameraControl::RunTagged(const PtzCommand& command) {
       first = AssemblePresetGo(d, command.preset - 1);
       break;
   }
-  if (!first) return;
+  if (!first) {
+    m_lastOutcome = TaggedOutcome::kRefused;
+    return;
+  }
+  m_lastOutcome = TaggedOutcome::kSent;
   SendAssembled(m_session, target, d.m_assembled.data(), first->m_length, 0, first->m_interval, tag,
                 sleep);
   if (command.kind != PtzCommandKind::kMove) return;

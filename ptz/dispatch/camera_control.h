@@ -22,6 +22,10 @@ namespace ptz {
 
 class CameraControl {
  public:
+  // What the last tagged command came to: no usable definition (no pan/tilt/zoom, or the load
+  // failed), an assembly the definition refused, or records sent.
+  enum class TaggedOutcome { kNone, kNoDefinition, kRefused, kSent };
+
   // `definitions_folder` holds "Info.ini" and the definition files it names.
   explicit CameraControl(live::LiveSession& session, std::string definitions_folder);
 
@@ -48,6 +52,8 @@ class CameraControl {
   std::string DefinitionPath();
   // The settings of the camera the definition was last set up for.
   PtzSettings CurrentSettings();
+  // The outcome of the last tagged command. Any thread.
+  TaggedOutcome LastTaggedOutcome() const { return m_lastOutcome.load(); }
 
  private:
   bool SetupLocked(int entry);
@@ -63,6 +69,7 @@ class CameraControl {
   std::unique_ptr<PtzProtocol> m_definition;
   PtzSupportListener m_listener;
   std::atomic<bool> m_stopping{false};
+  std::atomic<TaggedOutcome> m_lastOutcome{TaggedOutcome::kNone};
 };
 
 }  // namespace ptz
