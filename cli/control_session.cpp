@@ -56,13 +56,7 @@ int ConnectWithCamera(LiveConnection& c, int camera) {
   ViewOptions view;
   view.camera = camera;
   c.Logic().RequestFirstView(FirstViewOf(view));
-  const int code = c.Connect();
-  if (code != kExitOk) {
-    std::fprintf(
-        stderr, "%s\n",
-        code == kExitTimedOut ? TextOf(res::kTextTimedOut).c_str() : c.FailureText().c_str());
-    return code;
-  }
+  if (const int code = c.ConnectAndReport(); code != kExitOk) return code;
   std::string error;
   const int checked = CheckFirstView(c, view, &error);
   if (checked != kExitOk) std::fprintf(stderr, "tavixctl: %s\n", error.c_str());

@@ -1,6 +1,8 @@
 // LiveConnection: a headless live view.
 #include "cli/live_connection.h"
 
+#include <cstdio>
+
 #include "cli/subcommands.h"
 #include "platform/tick.h"
 #include "ptz/control_channel.h"
@@ -74,6 +76,15 @@ int LiveConnection::Connect() {
   if (RunUntil([this] { return m_core->Connected(); }, RemainingMs())) return kExitOk;
   if (m_core->Closed()) return FailureCode();
   return kExitTimedOut;
+}
+
+int LiveConnection::ConnectAndReport() {
+  const int code = Connect();
+  if (code != kExitOk) {
+    std::fprintf(stderr, "%s\n",
+                 code == kExitTimedOut ? TextOf(res::kTextTimedOut).c_str() : FailureText().c_str());
+  }
+  return code;
 }
 
 }  // namespace cli

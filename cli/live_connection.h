@@ -27,6 +27,9 @@ class LiveConnection {
   // or the exit code of the failure (its text in FailureText()). Waits at most the options'
   // timeout.
   int Connect();
+  // Connect(), and on failure its text ("Timed Out" for a timeout) as one line on standard
+  // error.
+  int ConnectAndReport();
 
   // Runs the window's messages and timers until `done` holds, the live view closes, or
   // `timeout_ms` pass. True when `done` held.

@@ -155,11 +155,7 @@ int RunInfo(std::span<char* const> arguments) {
     return kExitUsage;
   }
   LiveConnection connection(options);
-  const int code = connection.Connect();
-  if (code != kExitOk) {
-    std::fprintf(stderr, "%s\n", code == kExitTimedOut ? TextOf(res::kTextTimedOut).c_str() : connection.FailureText().c_str());
-    return code;
-  }
+  if (const int code = connection.ConnectAndReport(); code != kExitOk) return code;
   const Facts facts = Gather(connection);
   if (options.json) {
     PrintJson(facts);

@@ -62,13 +62,7 @@ int Parse(std::span<char* const> arguments, bool snapshot, CommonOptions* common
 // Connects, logs in and has the first view selected. Returns kExitOk or the exit code to end
 // with.
 int Connect(LiveConnection& c, const ViewOptions& view) {
-  const int code = c.Connect();
-  if (code != kExitOk) {
-    std::fprintf(
-        stderr, "%s\n",
-        code == kExitTimedOut ? TextOf(res::kTextTimedOut).c_str() : c.FailureText().c_str());
-    return code;
-  }
+  if (const int code = c.ConnectAndReport(); code != kExitOk) return code;
   if (view.still && c.Tagged()) {
     std::fprintf(stderr, "tavixctl snapshot: --still needs a recorder of the plain protocol\n");
     return kExitUsage;

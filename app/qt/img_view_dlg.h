@@ -82,6 +82,9 @@ class ImgViewDlg final : public QDialog {
   void ApplySessionCapabilities();
   void RefreshCapabilities();
   void SyncBars();
+  // After a bar command: the status view goes off when the command left the main bar, and
+  // the bars show the new state.
+  void FinishBarCommand(bool status_off);
   // The commands of the module, in/out, input and output bars.
   void IoCommand(uint32_t command_id);
   uint32_t SelectedOutputCount();

@@ -211,13 +211,18 @@ void ImgViewDlg::Command(uint32_t id) {
       // Every command of the bars has its handler above; other ids are no command.
       return;
   }
-  if (statusOff && session.cameraStatusView.load() != 0) {
+  FinishBarCommand(statusOff);
+  // A command the recorder could not be given is reported now, not at the next tick.
+  AfterSessionEvent();
+}
+
+void ImgViewDlg::FinishBarCommand(bool status_off) {
+  live::LiveSession& session = m_core->Session();
+  if (status_off && session.cameraStatusView.load() != 0) {
     session.cameraStatusView = 0;
     m_picture->Post(platform::kWmPaint);
   }
   SyncBars();
-  // A command the recorder could not be given is reported now, not at the next tick.
-  AfterSessionEvent();
 }
 
 }  // namespace app

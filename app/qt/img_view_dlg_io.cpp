@@ -66,11 +66,7 @@ void ImgViewDlg::IoCommand(uint32_t id) {
         return;
     }
   }
-  if (statusOff && session.cameraStatusView.load() != 0) {
-    session.cameraStatusView = 0;
-    m_picture->Post(platform::kWmPaint);
-  }
-  SyncBars();
+  FinishBarCommand(statusOff);
   if (openAlarms) OpenAlarmDialog();
   AfterSessionEvent();
 }
