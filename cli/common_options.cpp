@@ -1,6 +1,8 @@
 // Parsing the common options.
 #include "cli/common_options.h"
 
+#include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <iostream>
 
@@ -8,11 +10,16 @@ namespace cli {
 
 namespace {
 
-bool ParseNumber(const std::string& text, uint64_t limit, uint64_t* value) {
-  if (text.empty()) return false;
+enum class Base { kDecimal = 10, kAny = 0 };
+
+// A whole number written out in full: strtoull alone would also take leading blanks, a sign
+// (a negative number wraps round) and, in any base, a hex or octal prefix.
+bool ParseNumber(const std::string& text, uint64_t limit, uint64_t* value,
+                 Base base = Base::kAny) {
+  if (text.empty() || !std::isdigit(static_cast<unsigned char>(text[0]))) return false;
   char* end = nullptr;
   errno = 0;
-  const unsigned long long v = std::strtoull(text.c_str(), &end, 0);
+  const unsigned long long v = std::strtoull(text.c_str(), &end, static_cast<int>(base));
   if (errno != 0 || *end != '\0' || v > limit) return false;
   *value = v;
   return true;
@@ -39,16 +46,18 @@ bool ParseCommonOptions(std::span<char* const> arguments, CommonOptions* o,
       if (!value(&o->host)) return false;
     } else if (name == "--port") {
       if (!value(&o->port)) return false;
-      if (!ParseNumber(o->port, 65535, &number) || number == 0) {
-        *error = "--port must be a port number";
+      if (!ParseNumber(o->port, 65535, &number, Base::kDecimal) || number == 0) {
+        *error = "--port must be a port number from 1 to 65535";
         return false;
       }
+      // The session reads the port from this text again: the number checked is the one used.
+      o->port = std::to_string(number);
     } else if (name == "--user") {
       if (!value(&o->user)) return false;
     } else if (name == "--password-stdin") {
       passwordFromStdin = true;
     } else if (name == "--timeout") {
-      if (!value(&text) || !ParseNumber(text, 86400, &number) || number == 0) {
+      if (!value(&text) || !ParseNumber(text, 86400, &number, Base::kDecimal) || number == 0) {
         *error = "--timeout must be a number of seconds";
         return false;
       }

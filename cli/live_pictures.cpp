@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/json_text.h"
 #include "cli/live_connection.h"
 #include "cli/subcommands.h"
 #include "cli/view_options.h"
@@ -141,7 +142,7 @@ int RunSnapshot(std::span<char* const> arguments) {
     return kExitFailed;
   }
   if (common.json) {
-    std::printf("{\"file\":\"%s\",\"bytes\":%zu}\n", view.output.c_str(), file.size());
+    std::printf("{\"file\":%s,\"bytes\":%zu}\n", JsonString(view.output).c_str(), file.size());
   } else {
     std::printf("%s: %zu bytes\n", view.output.c_str(), file.size());
   }

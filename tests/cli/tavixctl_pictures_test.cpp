@@ -82,6 +82,23 @@ TEST(TavixctlPictures, SnapshotOfBothGenerationsIsAnUprightPictureOfTheCamera) {
   }
 }
 
+// --json names the file as a JSON string, whatever characters the name holds.
+TEST(TavixctlPictures, SnapshotJsonEscapesTheFileName) {
+  auto recorder = Start(sim::Generation::kPlain);
+  const std::string file = std::filesystem::temp_directory_path() /
+                           ("tavix \"snap\" \\ " + std::to_string(::getpid()) + ".jpg");
+  Result r = RunTavixctl("snapshot " + Target(*recorder) + " -o '" + file + "' --json");
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  std::string escaped;
+  for (char c : file) {
+    if (c == '"' || c == '\\') escaped += '\\';
+    escaped += c;
+  }
+  EXPECT_NE(r.out.find("{\"file\":\"" + escaped + "\",\"bytes\":"), std::string::npos) << r.out;
+  EXPECT_TRUE(std::filesystem::exists(file));
+  std::filesystem::remove(file);
+}
+
 double Psnr(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
   double squares = 0;
   for (size_t i = 0; i < a.size(); ++i) {
