@@ -12,6 +12,11 @@
 namespace platform {
 namespace {
 
+// What this program writes are pictures from surveillance cameras: the user's alone, in
+// folders only the user can list.
+constexpr mode_t kFolderMode = 0700;
+constexpr mode_t kFileMode = 0600;
+
 bool IsFolder(const std::string& path) {
   struct stat info;
   return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
@@ -36,7 +41,8 @@ bool CreateFolders(const std::string& host_path) {
   for (size_t end = host_path.find('/', 1);; end = host_path.find('/', end + 1)) {
     std::string prefix = end == std::string::npos ? host_path : host_path.substr(0, end);
     // A folder that exists may still refuse mkdir with another error (a read-only mount).
-    if (::mkdir(prefix.c_str(), 0777) != 0 && errno != EEXIST && !IsFolder(prefix)) return false;
+    if (::mkdir(prefix.c_str(), kFolderMode) != 0 && errno != EEXIST && !IsFolder(prefix))
+      return false;
     if (end == std::string::npos) break;
   }
   return IsFolder(host_path);
@@ -49,7 +55,7 @@ bool WriteWholeFile(const std::string& host_path, const void* data, size_t size)
   std::snprintf(suffix, sizeof suffix, ".%ld.%u.part", static_cast<long>(::getpid()),
                 counter.fetch_add(1));
   const std::string temporary = host_path + suffix;
-  int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kFileMode);
   if (fd < 0) return false;
   bool ok = WriteAll(fd, static_cast<const unsigned char*>(data), size);
   ok = (::close(fd) == 0) && ok;

@@ -6,14 +6,15 @@
 
 namespace platform {
 
-// Creates the folder `host_path` and every missing folder above it. True when it exists as a
-// folder afterwards (also when it existed before).
+// Creates the folder `host_path` and every missing folder above it, each readable by the user
+// alone (0700). True when it exists as a folder afterwards (also when it existed before).
 bool CreateFolders(const std::string& host_path);
 
 // Writes `size` bytes as the whole content of `host_path`, replacing a file of that name. The
 // bytes go to a new file beside it that is then renamed over the name, so a reader never sees
 // half a file and a failed write leaves the old file (or none) rather than a truncated one.
-// True when every byte was written and the file carries the name.
+// The file is the user's alone (0600). True when every byte was written and the file carries
+// the name.
 bool WriteWholeFile(const std::string& host_path, const void* data, size_t size);
 
 }  // namespace platform

@@ -118,4 +118,22 @@ TEST(FileIo, WriteWholeFileReplacesAndLeavesNothingBehindOnFailure) {
   EXPECT_TRUE(snapshottest::ListFolder(root.path() + "/taken").empty());
 }
 
+// Surveillance pictures are the user's alone, whatever the umask lets through.
+TEST(FileIo, PicturesAndTheirFoldersAreTheUsersAlone) {
+  snapshottest::TempDeviceRoot root;
+  const mode_t before = umask(0);
+  const bool made = platform::CreateFolders(root.path() + "/shots/day");
+  const bool written = platform::WriteWholeFile(root.path() + "/shots/day/a.jpg", "x", 1);
+  umask(before);
+  ASSERT_TRUE(made);
+  ASSERT_TRUE(written);
+  struct stat info {};
+  for (const char* folder : {"/shots", "/shots/day"}) {
+    ASSERT_EQ(stat((root.path() + folder).c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u) << folder;
+  }
+  ASSERT_EQ(stat((root.path() + "/shots/day/a.jpg").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
 }  // namespace
