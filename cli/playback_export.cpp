@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -142,6 +143,7 @@ class ExportSink final : public playback::RpbPictureSink {
 struct ExportOptions {
   PlaybackOptions playback;
   std::string folder;
+  bool force = false;  // --force: write into a folder that holds files already
   uint16_t hour = 0, minute = 0, second = 0;
   bool seek = false;
   uint16_t seekHour = 0, seekMinute = 0, seekSecond = 0;
@@ -156,6 +158,10 @@ bool ParseExportOptions(std::span<char* const> arguments, ExportOptions* o, std:
   }
   for (size_t i = 0; i < rest.size(); ++i) {
     const std::string& name = rest[i];
+    if (name == "--force") {
+      o->force = true;
+      continue;
+    }
     if (name != "-o" && name != "--time" && name != "--seek-to") {
       *error = "unknown option " + name;
       return false;
@@ -205,7 +211,10 @@ void DrawProgress(uint32_t done, uint32_t total) {
 
 const char* PlaybackExportOptionsHelp() {
   return "  --time HH:MM:SS     a time of the recording to export (required)\n"
-         "  -o DIR              the folder for the JPEG files, made when missing (required)\n"
+         "  -o DIR              the folder for the JPEG files, made when missing (required);\n"
+         "                      a folder that holds files already is refused (exit code 2)\n"
+         "  --force             write into such a folder all the same (files of an earlier\n"
+         "                      export that this one does not replace stay as they were)\n"
          "  --seek-to HH:MM:SS  first move to that time of the day, as the position slider\n"
          "                      does, and export from the picture the recorder resumes at\n";
 }
@@ -220,6 +229,15 @@ int RunPlaybackExport(std::span<char* const> arguments) {
   std::string error;
   if (!ParseExportOptions(arguments, &options, &error)) {
     std::fprintf(stderr, "tavixctl playback export: %s\n", error.c_str());
+    return kExitUsage;
+  }
+  // Numbered files of an earlier, longer export would stay behind the new ones and read as
+  // part of this recording.
+  std::error_code ignored;
+  if (!options.force && std::filesystem::is_directory(options.folder, ignored) &&
+      !std::filesystem::is_empty(options.folder, ignored)) {
+    std::fprintf(stderr, "tavixctl playback export: the folder %s is not empty (--force writes into it)\n",
+                 options.folder.c_str());
     return kExitUsage;
   }
   if (!platform::CreateFolders(options.folder)) {

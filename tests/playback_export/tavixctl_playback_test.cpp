@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "tests/support/run_command.h"
@@ -217,6 +218,25 @@ TEST(TavixctlPlayback, SeekToExportsFromTheKeyPictureBeforeTheTime) {
   EXPECT_EQ(log[seek].U16(72 + 8), 17);  // the hour of the wanted time
   std::vector<PlaybackMessage> after(log.begin() + static_cast<long>(seek), log.end());
   ExpectBatchesAndClose(after, 30, 60);
+}
+
+// A folder that holds files already is refused, so that no file of an earlier, longer export
+// stays beside the new ones unnoticed; --force writes into it all the same.
+TEST(TavixctlPlayback, ExportRefusesAFolderThatHoldsFilesUnlessForced) {
+  auto service = StartService();
+  ASSERT_TRUE(service);
+  const std::string folder = FreshFolder("taken");
+  std::filesystem::create_directories(folder);
+  { std::ofstream(PictureFile(folder, 99)) << "earlier"; }
+  const std::string args = "playback export " + Target(*service) +
+                           " --camera 1 --day 20071215 --time 15:15:00 -o " + folder;
+  Result refused = RunTavixctl(args);
+  EXPECT_EQ(refused.exitCode, 2) << refused.err;
+  EXPECT_NE(refused.err.find("not empty"), std::string::npos) << refused.err;
+  EXPECT_EQ(FileCount(folder), 1u) << "nothing written";
+  Result forced = RunTavixctl(args + " --force");
+  EXPECT_EQ(forced.exitCode, 0) << forced.err;
+  EXPECT_EQ(FileCount(folder), 26u) << "the 25 pictures beside the earlier file";
 }
 
 struct FailureCase {
