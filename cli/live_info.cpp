@@ -156,6 +156,11 @@ int RunInfo(std::span<char* const> arguments) {
   }
   LiveConnection connection(options);
   if (const int code = connection.ConnectAndReport(); code != kExitOk) return code;
+  // Facts that did not arrive are no facts: an empty camera list is not "cameras: 0".
+  if (!connection.Tagged() && !connection.Logic().CameraListReceived()) {
+    std::fprintf(stderr, "tavixctl info: the recorder did not send its camera list\n");
+    return kExitFailed;
+  }
   const Facts facts = Gather(connection);
   if (options.json) {
     PrintJson(facts);

@@ -113,6 +113,10 @@ std::string NotOffered(const ViewOptions& o) {
 
 int CheckFirstView(LiveConnection& c, const ViewOptions& o, std::string* error) {
   if (!c.Tagged()) {
+    if (!c.Logic().CameraListReceived()) {
+      *error = "the recorder did not send its camera list";
+      return kExitFailed;
+    }
     if (c.Logic().FirstViewUnsent()) {
       *error = TextOf(res::kErrUiSendCommand);
       return ExitCodeOfText(res::kErrUiSendCommand);

@@ -206,8 +206,12 @@ bool SendQueuedCommand(LiveSession& s) {
   MessageBuffer* b = s.buffer.get();
   const bool ok = SendPlain(b, s.sending.code, s.sending.length, s.sending.payload) &&
                   ReadPositiveReply(b) && ApplyReply(s, s.sending, b);
-  if (ok) s.commandsAnswered.fetch_add(1);
-  s.commandPending.store(0);
+  // A command that failed stays pending: the session ends with this error, and whoever waits
+  // for the hand-over learns that the session stopped, not that the command was taken.
+  if (ok) {
+    s.commandsAnswered.fetch_add(1);
+    s.commandPending.store(0);
+  }
   return ok;
 }
 

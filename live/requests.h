@@ -13,8 +13,8 @@ inline constexpr size_t kAudioBlockCapacity = 4096;
 // Still pictures larger than this are not kept; the exchange still runs to its end.
 inline constexpr size_t kStillPictureCapacity = 1u << 20;
 
-// Sends the pending command, if any, and acts on its 255 reply. False only on a failure that
-// ends the session.
+// Sends the pending command, if any, and acts on its 255 reply; the pending slot is free again
+// only then. False only on a failure that ends the session (the command then stays pending).
 bool SendQueuedCommand(LiveSession& session);
 
 // One stream exchange (code 36 until a command is queued, a view opens or the connection

@@ -111,7 +111,10 @@ void LiveViewLogic::OnTaggedConnected() {
 
 void LiveViewLogic::FillCameraBox() {
   if (m_box.HasSelection() || !IsPlain()) return;
-  QueueCameraList(m_session);
+  // Only an answered request has filled the camera table; one still on its way would be
+  // written by the network thread while the box reads it.
+  m_cameraListReceived = QueueCameraList(m_session) == live::CommandHandOff::kTaken;
+  if (!m_cameraListReceived) return;
   FillPlainCameraBox(m_box, m_session.cameraTable.data(), m_session.multiViewFlags);
   PublishSelection();
 }

@@ -47,6 +47,9 @@ class LiveViewLogic {
   // True when a command of the requested first view could not be handed to the network
   // thread ("Ui Send Command Error" was reported); the rest of the sequence was not sent.
   bool FirstViewUnsent() const { return m_firstViewUnsent; }
+  // Plain protocol: false until the recorder has answered the camera list request of
+  // FillCameraBox (the box stays empty until then).
+  bool CameraListReceived() const { return m_cameraListReceived; }
   // The text to show when OnPlainConnected failed.
   uint32_t FailureText() const { return m_failureText; }
 
@@ -83,6 +86,7 @@ class LiveViewLogic {
   std::optional<FirstView> m_firstView;
   bool m_firstViewRefused = false;
   bool m_firstViewUnsent = false;
+  bool m_cameraListReceived = false;
 };
 
 }  // namespace liveview

@@ -83,6 +83,17 @@ TEST(TavixctlInfo, ExitCodesOfRefusalsAndFaults) {
          c.faults.push_back({sim::FaultAction::kStall, sim::FaultTrigger::kAtCode, sim::Connection::kMain, 0, 13});
        },
        "1234", " --timeout 1", 7, "Timed Out"},
+      // Facts that did not arrive: no "cameras: 0" with exit code 0.
+      {"camera list lost",
+       [](sim::RecorderConfig& c) {
+         c.faults.push_back({sim::FaultAction::kDisconnect, sim::FaultTrigger::kAtCode, sim::Connection::kMain, 0, 5});
+       },
+       "1234", "", 1, "did not send its camera list"},
+      {"camera list later than a command may wait",
+       [](sim::RecorderConfig& c) {
+         c.faults.push_back({sim::FaultAction::kDelayReply, sim::FaultTrigger::kAtCode, sim::Connection::kMain, 0, 5, 7000});
+       },
+       "1234", "", 1, "did not send its camera list"},
       {"tagged login refused", [](sim::RecorderConfig& c) {
          c.generation = sim::Generation::kTagged;
          c.refuseLogin = true;

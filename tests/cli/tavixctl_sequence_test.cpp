@@ -320,6 +320,11 @@ TEST(TavixctlSequence, ASessionLostAfterTheLoginExitsWith1) {
        sim::Generation::kPlain,
        {sim::FaultAction::kDisconnect, sim::FaultTrigger::kInStream, sim::Connection::kMain, 0},
        "Disconnected"},
+      // No camera list, no camera to select: the session failed, it is no usage error.
+      {"plain camera list lost",
+       sim::Generation::kPlain,
+       {sim::FaultAction::kDisconnect, sim::FaultTrigger::kAtCode, sim::Connection::kMain, 0, 5},
+       "did not send its camera list"},
       // The quality request stays unanswered, so the rotation after it cannot be placed.
       {"plain recorder silent from the quality request on",
        sim::Generation::kPlain,
