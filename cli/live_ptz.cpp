@@ -34,7 +34,8 @@ const char kHelp[] =
     "  --hold MS           hold the button down for MS milliseconds: the command repeats once\n"
     "                      a camera-control cycle, then the release sends it once more (left,\n"
     "                      right, up, down, focus-far, focus-near, zoom-in, zoom-out)\n"
-    "  --ptz-dir DIR       the dome definitions folder (default: PTZSetup_New beside tavixctl)\n";
+    "  --ptz-dir DIR       the dome definitions folder (default: PTZSetup_New beside tavixctl,\n"
+    "                      else ../share/tavix/PTZSetup_New from tavixctl's folder)\n";
 
 const char kExitHelp[] =
     "\n"
