@@ -335,7 +335,7 @@ void Presenter::PaintPicture() {
   DrawCellHighlight(facts);
   const Placement place =
       DestinationRect(m_picture.width, m_picture.height, client.width, client.height,
-                      facts.boxHeight, m_session.rotated.load() != 0, facts.fullScreen);
+                      facts.barHeight, facts.boxHeight, facts.fullScreen);
   DrawCameraName(facts);
   // While the camera status table is shown, it owns the window; a tagged recorder's pictures
   // keep coming and would paint over it.
@@ -344,7 +344,7 @@ void Presenter::PaintPicture() {
     m_session.paintLock->Unlock();
     return;
   }
-  platform::StretchToScreen(screen.Image(), m_picture, place.x, place.y, place.w, place.h);
+  platform::SmoothStretchToScreen(screen.Image(), m_picture, place.x, place.y, place.w, place.h);
   {
     std::lock_guard<std::mutex> guard(m_factsLock);
     m_placement = place;

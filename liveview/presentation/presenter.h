@@ -33,6 +33,7 @@ struct ViewFacts {
   std::string cameraName;
   bool fullScreen = false;
   int boxHeight = 0;  // height of the camera box row at the bottom of the client area
+  int barHeight = 0;  // height of the function bars that lie over the top of the client area
 };
 
 struct PresenterSettings {

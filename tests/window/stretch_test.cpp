@@ -121,4 +121,78 @@ TEST(StretchToScreen, WhollyOutsideIsRecordedButDrawsNothing) {
   EXPECT_TRUE(tavix_test::InkBox(platform::CanvasOf(screen), Rgb{}).IsEmpty());
 }
 
+// A 2 x 2 picture: blue 0 in the left column and 255 in the right, green 0 in the top row
+// and 255 in the bottom, red 100 throughout.
+Bitmap Corners() {
+  Bitmap b;
+  b.Resize(2, 2);
+  for (int m = 0; m < 2; ++m)
+    for (int x = 0; x < 2; ++x) {
+      uint8_t* p = b.Row(m) + x * 3;
+      p[0] = static_cast<uint8_t>(x == 0 ? 0 : 255);
+      p[1] = static_cast<uint8_t>(m == 0 ? 255 : 0);  // memory row 0 is the bottom row
+      p[2] = 100;
+    }
+  return b;
+}
+
+// Two pixels stretched to eight: the centres of destination pixels 0, 1 and 6, 7 lie beyond
+// the source pixels' centres and take them whole; between, they lie 32, 96, 160 and 224
+// 256ths of the way from one centre to the next: 255 times that, rounded to nearest.
+constexpr uint8_t kRamp[8] = {0, 0, 32, 96, 159, 223, 255, 255};
+
+TEST(SmoothStretchToScreen, BlendsNeighboursAcrossAndDown) {
+  ScreenImage screen;
+  screen.Resize({10, 10});
+  ASSERT_TRUE(platform::SmoothStretchToScreen(screen, Corners(), 1, 2, 8, 8));
+  const platform::Canvas canvas = platform::CanvasOf(screen);
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 10; ++x) {
+      const bool inside = x >= 1 && x < 9 && y >= 2;
+      const Rgb expected = inside ? Rgb{100, kRamp[y - 2], kRamp[x - 1]} : Rgb{};
+      EXPECT_EQ(tavix_test::PixelAt(canvas, x, y), expected) << x << "," << y;
+    }
+  EXPECT_EQ(screen.lastStretch, (Rect{1, 2, 9, 10}));
+}
+
+TEST(SmoothStretchToScreen, UnscaledStaysExactAndClippedKeepsItsScale) {
+  ScreenImage screen = BlankScreen();
+  ASSERT_TRUE(platform::SmoothStretchToScreen(screen, KnownPicture(), 3, 4, 4, 2));
+  const platform::Canvas canvas = platform::CanvasOf(screen);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(tavix_test::PixelAt(canvas, 3 + x, 4 + y), Shown(x, y));
+  EXPECT_EQ(tavix_test::InkBox(canvas, Rgb{}), (Rect{3, 4, 7, 6}));
+
+  // Starting three pixels left of and above the window: its corner shows ramp step 3.
+  ScreenImage clipped = BlankScreen();
+  ASSERT_TRUE(platform::SmoothStretchToScreen(clipped, Corners(), -3, -3, 8, 8));
+  const platform::Canvas cut = platform::CanvasOf(clipped);
+  EXPECT_EQ(tavix_test::PixelAt(cut, 0, 0), (Rgb{100, kRamp[3], kRamp[3]}));
+  EXPECT_EQ(tavix_test::PixelAt(cut, 4, 1), (Rgb{100, kRamp[4], kRamp[7]}));
+  EXPECT_EQ(tavix_test::InkBox(cut, Rgb{}), (Rect{0, 0, 5, 5}));
+}
+
+TEST(SmoothStretchToScreen, NothingToStretchDrawsAndRecordsNothing) {
+  Bitmap inconsistent = KnownPicture();
+  inconsistent.height = 3;
+  const Bitmap known = KnownPicture();
+  struct Case {
+    const char* name;
+    const Bitmap& bitmap;
+    int w, h;
+  } const cases[] = {
+      {"empty bitmap", Bitmap{}, 4, 2},
+      {"bitmap shorter than its size", inconsistent, 4, 2},
+      {"zero width", known, 0, 2},
+      {"negative height", known, 4, -2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScreenImage screen = BlankScreen();
+    EXPECT_FALSE(platform::SmoothStretchToScreen(screen, c.bitmap, 0, 0, c.w, c.h));
+    EXPECT_EQ(screen.stretchCount, 0u);
+    EXPECT_TRUE(tavix_test::InkBox(platform::CanvasOf(screen), Rgb{}).IsEmpty());
+  }
+}
+
 }  // namespace
