@@ -59,6 +59,17 @@ Placement DestinationRect(int bmW, int bmH, int cw, int ch, int bar_height, int 
   return FitPicture(bmW, bmH, PictureArea(cw, ch, bar_height, box_height, full_screen));
 }
 
+std::array<Rect, 4> MarginStrips(const Rect& client, const Placement& p) {
+  if (p.w <= 0 || p.h <= 0) return {client, Rect{}, Rect{}, Rect{}};
+  const Rect picture = Intersect(client, {p.x, p.y, p.x + p.w, p.y + p.h});
+  if (picture.IsEmpty()) return {client, Rect{}, Rect{}, Rect{}};
+  const auto nonEmpty = [](const Rect& r) { return r.IsEmpty() ? Rect{} : r; };
+  return {nonEmpty({client.left, client.top, client.right, picture.top}),
+          nonEmpty({client.left, picture.bottom, client.right, client.bottom}),
+          nonEmpty({client.left, picture.top, picture.left, picture.bottom}),
+          nonEmpty({picture.right, picture.top, client.right, picture.bottom})};
+}
+
 CellRects ClientCellRects(const Placement& p) {
   CellRects cells;
   Grid(cells.grid4, 4, p.x, p.y, p.w, p.h, true);

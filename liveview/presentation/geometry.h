@@ -37,6 +37,11 @@ Placement FitPicture(int bmW, int bmH, const Rect& area);
 Placement DestinationRect(int bmW, int bmH, int cw, int ch, int bar_height, int box_height,
                           bool full_screen);
 
+// The parts of `client` outside the picture placed at p: above, below, left and right of it
+// (the side strips as high as the picture). Empty strips where the picture reaches the edge;
+// the whole client area above when the picture is empty.
+std::array<Rect, 4> MarginStrips(const Rect& client, const Placement& p);
+
 // The cells of the split views, row-major: 16 of the 4x4, 9 of the 3x3, 4 of the 2x2.
 struct CellRects {
   std::array<Rect, 16> grid4;

@@ -134,6 +134,10 @@ class Presenter {
   ViewFacts m_facts;
   Placement m_placement;
   CellRects m_clientCells;
+  platform::Size m_paintedClient;  // the client size of the last paint; painting threads only
+  // Set when something other than the picture was drawn over the window (a message, the
+  // animation, the status table): the next picture clears everything outside itself.
+  std::atomic<bool> m_marginsStale{true};
 
   std::map<std::pair<int, int>, std::unique_ptr<platform::Font>> m_fonts;
   std::unique_ptr<platform::Font> m_messageFont;

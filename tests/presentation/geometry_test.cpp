@@ -68,6 +68,33 @@ TEST(DestinationRect, FitsEveryPictureKeepingItsAspect) {
   }
 }
 
+TEST(MarginStrips, CoverEverythingOutsideThePicture) {
+  const liveview::Rect client{0, 0, 40, 30};
+  struct Case {
+    const char* name;
+    Placement place;
+  } cases[] = {
+      {"centred", {5, 4, 20, 10}},
+      {"touching the left and top", {0, 0, 40, 12}},
+      {"partly outside", {-5, 20, 30, 30}},
+      {"wholly outside", {50, 50, 10, 10}},
+      {"empty", {0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto strips = liveview::MarginStrips(client, c.place);
+    // Every pixel of the client lies in exactly one of: the picture, one strip.
+    for (int y = 0; y < client.bottom; ++y)
+      for (int x = 0; x < client.right; ++x) {
+        const bool picture = c.place.w > 0 && x >= c.place.x && x < c.place.x + c.place.w &&
+                             y >= c.place.y && y < c.place.y + c.place.h;
+        int covered = picture ? 1 : 0;
+        for (const liveview::Rect& s : strips) covered += liveview::Contains(s, x, y) ? 1 : 0;
+        ASSERT_EQ(covered, 1) << x << "," << y;
+      }
+  }
+}
+
 TEST(CellRects, ClientAndBitmapGrids) {
   liveview::CellRects client = liveview::ClientCellRects({10, 20, 400, 300});
   EXPECT_EQ(client.grid4[5], (liveview::Rect{110, 95, 210, 170}));
