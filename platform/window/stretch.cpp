@@ -136,10 +136,10 @@ bool SmoothStretchToScreen(ScreenImage& screen, const Bitmap& bitmap, int x, int
     first[c] = tap.index * 3;
     weight[c] = tap.weight;
   }
-  // Across: the two source pixels of each column are gathered into two lines (4-byte word
-  // moves; the fourth byte is overwritten by the next pixel, and the lines and the padded
-  // source copy have room for the last), then blended byte by byte with the columns' weights
-  // like two rows.
+  // Across: the two source pixels of each column, six bytes side by side, are read as one
+  // 8-byte word and gathered into two lines as 4-byte words (the fourth byte is overwritten
+  // by the next pixel; the lines and the padded source copy have room for the last), then
+  // blended byte by byte with the columns' weights like two rows.
   std::vector<uint16_t> byteWeight(rowBytes);
   for (size_t k = 0; k < rowBytes; ++k) byteWeight[k] = static_cast<uint16_t>(weight[k / 3]);
   std::vector<uint8_t> line(static_cast<size_t>(bmW) * 3 + 8, 0);
@@ -147,12 +147,14 @@ bool SmoothStretchToScreen(ScreenImage& screen, const Bitmap& bitmap, int x, int
   const auto across = [&](int shownRow, uint8_t* out) {
     std::memcpy(line.data(), bitmap.Row(bmH - 1 - shownRow), static_cast<size_t>(bmW) * 3);
     const uint8_t* src = line.data();
+    uint8_t* const nearOut = nearer.data();
+    uint8_t* const farOut = further.data();
     for (size_t c = 0; c < columns; ++c) {
-      uint32_t a, b;
-      std::memcpy(&a, src + first[c], 4);
-      std::memcpy(&b, src + first[c] + 3, 4);
-      std::memcpy(nearer.data() + 3 * c, &a, 4);
-      std::memcpy(further.data() + 3 * c, &b, 4);
+      uint64_t pair;
+      std::memcpy(&pair, src + first[c], 8);
+      const uint32_t a = static_cast<uint32_t>(pair), b = static_cast<uint32_t>(pair >> 24);
+      std::memcpy(nearOut + 3 * c, &a, 4);
+      std::memcpy(farOut + 3 * c, &b, 4);
     }
     BlendBytes(out, nearer.data(), further.data(), byteWeight.data(), rowBytes);
   };

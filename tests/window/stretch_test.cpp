@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <utility>
+
 #include "tests/window/pixels.h"
 
 namespace {
@@ -170,6 +175,51 @@ TEST(SmoothStretchToScreen, UnscaledStaysExactAndClippedKeepsItsScale) {
   EXPECT_EQ(tavix_test::PixelAt(cut, 0, 0), (Rgb{100, kRamp[3], kRamp[3]}));
   EXPECT_EQ(tavix_test::PixelAt(cut, 4, 1), (Rgb{100, kRamp[4], kRamp[7]}));
   EXPECT_EQ(tavix_test::InkBox(cut, Rgb{}), (Rect{0, 0, 5, 5}));
+}
+
+// The place under destination pixel i of n in a source of m: the pixel at or left of it and
+// the distance past it in 256ths, the outer pixels taken whole past either end.
+std::pair<int, int> Under(int i, int n, int m) {
+  const int64_t at = (int64_t{2 * i + 1} * m * 256) / (2 * n) - 128;
+  if (at <= 0) return {0, 0};
+  if ((at >> 8) >= m - 1) return {m - 1, 0};
+  return {static_cast<int>(at >> 8), static_cast<int>(at & 255)};
+}
+
+int Mix(int a, int b, int weight) {
+  return (a * (256 - weight) + b * weight + 128) >> 8;
+}
+
+// Odd sizes up and down against the blend worked out pixel by pixel: across first, rounded,
+// then down.
+TEST(SmoothStretchToScreen, OddSizesMatchTheBlendPixelByPixel) {
+  Bitmap picture;
+  picture.Resize(7, 5);
+  for (size_t i = 0; i < picture.pixels.size(); ++i)
+    picture.pixels[i] = static_cast<uint8_t>((i * 97 + 13) % 256);
+  const platform::Rect sizes[] = {{0, 0, 23, 11}, {0, 0, 3, 2}, {0, 0, 7, 13}, {0, 0, 5, 5}};
+  for (const platform::Rect& size : sizes) {
+    const int w = size.right, h = size.bottom;
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    ScreenImage screen;
+    screen.Resize({w, h});
+    ASSERT_TRUE(platform::SmoothStretchToScreen(screen, picture, 0, 0, w, h));
+    const platform::Canvas canvas = platform::CanvasOf(screen);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const auto [sx, wx] = Under(x, w, 7);
+        const auto [sy, wy] = Under(y, h, 5);
+        const int sx1 = std::min(sx + 1, 6), sy1 = std::min(sy + 1, 4);
+        for (int k = 0; k < 3; ++k) {
+          const auto across = [&](int row) {
+            const uint8_t* r = picture.Row(4 - row);  // shown row `row`, bottom-up in memory
+            return Mix(r[sx * 3 + k], r[sx1 * 3 + k], wx);
+          };
+          ASSERT_EQ(canvas.At(x, y)[k], Mix(across(sy), across(sy1), wy))
+              << x << "," << y << " byte " << k;
+        }
+      }
+  }
 }
 
 TEST(SmoothStretchToScreen, NothingToStretchDrawsAndRecordsNothing) {
