@@ -65,6 +65,8 @@ class ImgViewDlg final : public QDialog {
  protected:
   void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  // Keys no control took: Escape leaves full screen here and never ends the session.
+  void keyPressEvent(QKeyEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -92,12 +94,17 @@ class ImgViewDlg final : public QDialog {
   void ShowValueControls(bool shown);
   void ControlStateChanged();
   bool KeyDown(int key);
+  // F11 and Escape for full screen, Ctrl+W to end the live view; true when the key was one.
+  bool WindowKey(int key, Qt::KeyboardModifiers modifiers);
   bool KeyUp(int key);
   void MoveHighlight(liveview::Direction direction);
+  bool AboveBottomRow(QPoint global) const;
   void Tap(QPoint global, QPoint client);
+  void DoubleClick(QPoint global);
   bool TapCell(QPoint client);
   void EnterFullScreen();
   void LeaveFullScreen();
+  void ToggleFullScreen();
 
   platform::QtWindow* m_picture;  // owned by the dialog as its child
   // The controls of template 139, children of the picture area.
@@ -114,6 +121,9 @@ class ImgViewDlg final : public QDialog {
   int m_keyReturn = -1;
   int m_tapReturn = -1;
   bool m_fullScreen = false;
+  // Whether the last press switched full screen: the double-click it began then switches
+  // nothing more, so that a double-click always switches once.
+  bool m_pressSwitchedFullScreen = false;
   Capabilities m_applied;
   IoControlDlg* m_alarmDialog = nullptr;
 

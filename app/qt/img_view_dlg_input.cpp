@@ -1,5 +1,5 @@
 // ImgViewDlg's keys and taps: the direction keys' highlight, the action key's toggle and long
-// press, taps on split-view cells, and full screen.
+// press, taps on split-view cells, and full screen (taps, F11, a double-click, Escape).
 #include "app/qt/img_view_dlg.h"
 
 #include <QComboBox>
@@ -24,6 +24,7 @@ bool ImgViewDlg::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
     case QEvent::KeyPress: {
       auto* key = static_cast<QKeyEvent*>(event);
+      if (WindowKey(key->key(), key->modifiers())) return true;
       // A held action key repeats; its press counts from the first key-down.
       if (key->isAutoRepeat() && IsActionKey(key->key())) return true;
       return KeyDown(key->key());
@@ -39,10 +40,41 @@ bool ImgViewDlg::eventFilter(QObject* watched, QEvent* event) {
       Tap(mouse->globalPosition().toPoint(), mouse->position().toPoint());
       return true;
     }
+    case QEvent::MouseButtonDblClick: {
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      if (watched != m_picture || mouse->button() != Qt::LeftButton) break;
+      DoubleClick(mouse->globalPosition().toPoint());
+      return true;
+    }
     default:
       break;
   }
   return QDialog::eventFilter(watched, event);
+}
+
+void ImgViewDlg::keyPressEvent(QKeyEvent* event) {
+  // The dialog's own Escape would reject it and so end the session; here it only leaves
+  // full screen.
+  if (WindowKey(event->key(), event->modifiers())) return;
+  QDialog::keyPressEvent(event);
+}
+
+bool ImgViewDlg::WindowKey(int key, Qt::KeyboardModifiers modifiers) {
+  switch (key) {
+    case Qt::Key_F11:
+      ToggleFullScreen();
+      return true;
+    case Qt::Key_Escape:
+      if (m_fullScreen) LeaveFullScreen();
+      return true;
+    case Qt::Key_W:
+      if (!(modifiers & Qt::ControlModifier)) return false;
+      // As the window's close button: the dialog ends and its session with it.
+      close();
+      return true;
+    default:
+      return false;
+  }
 }
 
 // Returns true when the key is eaten.
@@ -106,16 +138,31 @@ void ImgViewDlg::MoveHighlight(liveview::Direction direction) {
 // A tap on the picture: taps above the bottom row switch full screen and may open a cell. The
 // limit is taken in screen coordinates against the window's height, as the handheld did, so a
 // dialog placed lower on the screen moves it up by its top offset.
+bool ImgViewDlg::AboveBottomRow(QPoint global) const {
+  return global.y() <= frameGeometry().height() - m_cameraBox->frameGeometry().height();
+}
+
 void ImgViewDlg::Tap(QPoint global, QPoint client) {
-  const int limit = frameGeometry().height() - m_cameraBox->frameGeometry().height();
-  if (global.y() > limit) return;
+  const bool wasFullScreen = m_fullScreen;
+  m_pressSwitchedFullScreen = false;
+  if (!AboveBottomRow(global)) return;
   if (m_fullScreen) {
     LeaveFullScreen();
     TapCell(client);
-    return;
+  } else {
+    EnterFullScreen();
+    if (TapCell(client)) LeaveFullScreen();
   }
-  EnterFullScreen();
-  if (TapCell(client)) LeaveFullScreen();
+  m_pressSwitchedFullScreen = m_fullScreen != wasFullScreen;
+}
+
+// The double-click's first press was a tap; the double-click switches full screen unless
+// that tap already did.
+void ImgViewDlg::DoubleClick(QPoint global) {
+  const bool switched = m_pressSwitchedFullScreen;
+  m_pressSwitchedFullScreen = false;
+  if (!AboveBottomRow(global) || switched) return;
+  ToggleFullScreen();
 }
 
 bool ImgViewDlg::TapCell(QPoint client) {
@@ -149,6 +196,14 @@ void ImgViewDlg::LeaveFullScreen() {
   window()->showNormal();
   m_core->SetFullScreen(false);
   m_picture->Post(platform::kWmPaint);
+}
+
+void ImgViewDlg::ToggleFullScreen() {
+  if (m_fullScreen) {
+    LeaveFullScreen();
+  } else {
+    EnterFullScreen();
+  }
 }
 
 }  // namespace app

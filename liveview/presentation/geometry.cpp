@@ -1,7 +1,9 @@
 // Picture placement and split-view cell geometry.
 #include "liveview/presentation/geometry.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 
 namespace liveview {
 
@@ -28,43 +30,44 @@ void Grid(std::array<Rect, N>& cells, int n, int x, int y, int w, int h, bool cl
 
 }  // namespace
 
-Placement DestinationRect(int bmW, int bmH, int cw, int ch, int bh, bool rotated,
-                          bool full_screen) {
-  if (full_screen) return {0, 0, cw, ch};
-  const int aw = cw - 20;
-  const int ah = ch - bh - 20;
+Rect PictureArea(int cw, int ch, int bar_height, int box_height, bool full_screen) {
+  const int top = std::clamp(bar_height, 0, std::max(ch, 0));
+  const int bottom = full_screen ? ch : ch - std::max(box_height, 0);
+  if (cw <= 0 || bottom <= top) return {0, 0, 0, 0};
+  return {0, top, cw, bottom};
+}
+
+Placement FitPicture(int bmW, int bmH, const Rect& area) {
+  const int64_t aw = area.Width(), ah = area.Height();
   if (bmW <= 0 || bmH <= 0 || aw <= 0 || ah <= 0) return {0, 0, 0, 0};
   Placement p;
-  if (!rotated && bmW == 352) {
-    p.w = aw;
-    p.h = aw * bmH / bmW;
-    p.x = 10;
-    p.y = (ch - p.h) / 2;
-  } else if (!rotated && bmW == 176) {
-    p.w = bmW;
-    p.h = bmH;
-    p.x = (cw - bmW) / 2;
-    p.y = (ch - bh - bmH) / 2;
+  // Compared crosswise in 64 bits, so that equal ratios fill both sides exactly.
+  if (int64_t{bmW} * ah >= int64_t{bmH} * aw) {
+    p.w = static_cast<int>(aw);
+    p.h = static_cast<int>(std::max<int64_t>(aw * bmH / bmW, 1));
   } else {
-    // 320-wide pictures and every rotated one are fitted into the area. Other sizes do not
-    // come from these recorders; fitting them too keeps them whole on the screen.
-    const float byWidth = static_cast<float>(bmW) / static_cast<float>(aw);
-    const float byHeight = static_cast<float>(bmH) / static_cast<float>(ah);
-    if (byWidth > byHeight) {
-      p.x = 10;
-      p.w = aw;
-      p.h = static_cast<int>(static_cast<float>(aw) / static_cast<float>(bmW) *
-                             static_cast<float>(bmH));
-      p.y = (ch - bh - p.h) / 2;
-    } else {
-      p.y = 10;
-      p.h = ah;
-      p.w = static_cast<int>(static_cast<float>(ah) / static_cast<float>(bmH) *
-                             static_cast<float>(bmW));
-      p.x = (cw - p.w) / 2;
-    }
+    p.h = static_cast<int>(ah);
+    p.w = static_cast<int>(std::max<int64_t>(ah * bmW / bmH, 1));
   }
+  p.x = area.left + static_cast<int>((aw - p.w) / 2);
+  p.y = area.top + static_cast<int>((ah - p.h) / 2);
   return p;
+}
+
+Placement DestinationRect(int bmW, int bmH, int cw, int ch, int bar_height, int box_height,
+                          bool full_screen) {
+  return FitPicture(bmW, bmH, PictureArea(cw, ch, bar_height, box_height, full_screen));
+}
+
+std::array<Rect, 4> MarginStrips(const Rect& client, const Placement& p) {
+  if (p.w <= 0 || p.h <= 0) return {client, Rect{}, Rect{}, Rect{}};
+  const Rect picture = Intersect(client, {p.x, p.y, p.x + p.w, p.y + p.h});
+  if (picture.IsEmpty()) return {client, Rect{}, Rect{}, Rect{}};
+  const auto nonEmpty = [](const Rect& r) { return r.IsEmpty() ? Rect{} : r; };
+  return {nonEmpty({client.left, client.top, client.right, picture.top}),
+          nonEmpty({client.left, picture.bottom, client.right, client.bottom}),
+          nonEmpty({client.left, picture.top, picture.left, picture.bottom}),
+          nonEmpty({picture.right, picture.top, client.right, picture.bottom})};
 }
 
 CellRects ClientCellRects(const Placement& p) {

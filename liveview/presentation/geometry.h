@@ -21,9 +21,26 @@ struct Placement {
   bool operator==(const Placement&) const = default;
 };
 
-// The picture's place in a client area of cw x ch whose bottom bh pixels belong to the camera
-// box row. Full screen fills the client area.
-Placement DestinationRect(int bmW, int bmH, int cw, int ch, int bh, bool rotated, bool full_screen);
+// The area pictures are fitted into, in a client area of cw x ch: below the function bars
+// that lie over its top (bar_height) and, out of full screen, above the camera box row at its
+// bottom (box_height). Empty when nothing is left.
+Rect PictureArea(int cw, int ch, int bar_height, int box_height, bool full_screen);
+
+// A picture of bmW x bmH (as shown: a rotated picture comes turned already) fitted into
+// `area` at its own aspect ratio, as large as fits and centred, the rest left as a margin.
+// Integer arithmetic only: the side that does not fill the area is the filled side times the
+// picture's ratio rounded down, never below 1, and the margins split with the odd pixel on
+// the right or bottom. All zero when the picture or the area is empty.
+Placement FitPicture(int bmW, int bmH, const Rect& area);
+
+// The picture's place in the window: FitPicture into PictureArea.
+Placement DestinationRect(int bmW, int bmH, int cw, int ch, int bar_height, int box_height,
+                          bool full_screen);
+
+// The parts of `client` outside the picture placed at p: above, below, left and right of it
+// (the side strips as high as the picture). Empty strips where the picture reaches the edge;
+// the whole client area above when the picture is empty.
+std::array<Rect, 4> MarginStrips(const Rect& client, const Placement& p);
 
 // The cells of the split views, row-major: 16 of the 4x4, 9 of the 3x3, 4 of the 2x2.
 struct CellRects {

@@ -65,6 +65,11 @@ void LiveViewCore::SetBoxHeight(int height) {
   RefreshViewFacts();
 }
 
+void LiveViewCore::SetBarHeight(int height) {
+  m_barHeight = height;
+  RefreshViewFacts();
+}
+
 void LiveViewCore::SetFullScreen(bool on) {
   m_fullScreen = on;
   RefreshViewFacts();
@@ -82,6 +87,7 @@ void LiveViewCore::RefreshViewFacts() {
   facts.cameraName = m_logic.CameraName();
   facts.fullScreen = m_fullScreen;
   facts.boxHeight = m_boxHeight;
+  facts.barHeight = m_barHeight;
   m_presenter.SetViewFacts(facts);
 }
 

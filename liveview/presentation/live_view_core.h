@@ -36,9 +36,9 @@ class LiveViewCore : public live::SessionHooks {
 
   // Set by the live view's controls. User-interface thread.
   void SetBoxHeight(int height);
-  // Height of the function bars that lie over the top of the client area; the status table
-  // starts below them.
-  void SetBarHeight(int height) { m_barHeight = height; }
+  // Height of the function bars that lie over the top of the client area; the picture and the
+  // status table start below them.
+  void SetBarHeight(int height);
   void SetFullScreen(bool on);
 
   // True once the live view has to close; CloseText() is the message shown first (0: none).

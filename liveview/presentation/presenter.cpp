@@ -335,16 +335,25 @@ void Presenter::PaintPicture() {
   DrawCellHighlight(facts);
   const Placement place =
       DestinationRect(m_picture.width, m_picture.height, client.width, client.height,
-                      facts.boxHeight, m_session.rotated.load() != 0, facts.fullScreen);
+                      facts.barHeight, facts.boxHeight, facts.fullScreen);
   DrawCameraName(facts);
   // While the camera status table is shown, it owns the window; a tagged recorder's pictures
   // keep coming and would paint over it.
   if (m_session.cameraStatusView.load() != 0) {
+    m_marginsStale = true;
     buffers.unlock();
     m_session.paintLock->Unlock();
     return;
   }
-  platform::StretchToScreen(screen.Image(), m_picture, place.x, place.y, place.w, place.h);
+  // A smaller or moved picture would leave the last larger one standing around it, showing a
+  // time that has stopped: whenever the picture's place or the window changes, or something
+  // else was drawn, everything outside the new place is cleared.
+  if (m_marginsStale.exchange(false) || place != LastPlacement() || client != m_paintedClient) {
+    for (const Rect& strip : MarginStrips({0, 0, client.width, client.height}, place))
+      platform::FillRect(screen.GetCanvas(), strip, kWindowFrame);
+    m_paintedClient = client;
+  }
+  platform::SmoothStretchToScreen(screen.Image(), m_picture, place.x, place.y, place.w, place.h);
   {
     std::lock_guard<std::mutex> guard(m_factsLock);
     m_placement = place;
@@ -373,6 +382,7 @@ void Presenter::ConnectingTick() {
     const platform::Rect all{0, 0, client.width, client.height};
     platform::FillRect(screen.GetCanvas(), all, kWindowFrame);
     DrawWindowText(screen.GetCanvas(), m_messageFont.get(), ConnectingText(counter), all);
+    m_marginsStale = true;
   }
   if (const uint32_t message = live::MessageForConnectState(m_session.connectState.load())) {
     m_window.Post(message);
@@ -386,6 +396,7 @@ void Presenter::DrawCentredMessage(uint32_t text_id, bool clear) {
   if (clear) platform::FillRect(screen.GetCanvas(), all, kWindowFrame);
   DrawWindowText(screen.GetCanvas(), m_messageFont.get(), std::string(res::LoadString(text_id)),
                  all);
+  m_marginsStale = true;
 }
 
 }  // namespace liveview

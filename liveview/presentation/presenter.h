@@ -33,6 +33,7 @@ struct ViewFacts {
   std::string cameraName;
   bool fullScreen = false;
   int boxHeight = 0;  // height of the camera box row at the bottom of the client area
+  int barHeight = 0;  // height of the function bars that lie over the top of the client area
 };
 
 struct PresenterSettings {
@@ -133,6 +134,10 @@ class Presenter {
   ViewFacts m_facts;
   Placement m_placement;
   CellRects m_clientCells;
+  platform::Size m_paintedClient;  // the client size of the last paint; painting threads only
+  // Set when something other than the picture was drawn over the window (a message, the
+  // animation, the status table): the next picture clears everything outside itself.
+  std::atomic<bool> m_marginsStale{true};
 
   std::map<std::pair<int, int>, std::unique_ptr<platform::Font>> m_fonts;
   std::unique_ptr<platform::Font> m_messageFont;

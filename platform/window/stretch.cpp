@@ -1,4 +1,4 @@
-// Nearest-neighbour stretch of a bottom-up bitmap into the top-down window image.
+// Nearest-neighbour and smooth stretches of a bottom-up bitmap into the top-down window image.
 #include "platform/window/stretch.h"
 
 #include <algorithm>
@@ -13,6 +13,40 @@ namespace {
 // The source index under the centre of destination pixel i of n, for a source of m pixels.
 int SourceIndex(int64_t i, int64_t n, int64_t m) {
   return static_cast<int>(std::min<int64_t>(((2 * i + 1) * m) / (2 * n), m - 1));
+}
+
+// Where destination pixel i of n falls in a source of m pixels: the source pixel at or left of
+// the point under its centre and the point's distance past it in 256ths. Past either end the
+// outer pixel is taken whole.
+struct Tap {
+  int index;
+  int weight;  // of the next pixel, 0..255
+};
+
+Tap SourceTap(int64_t i, int64_t n, int64_t m) {
+  const int64_t at = ((2 * i + 1) * m * 256) / (2 * n) - 128;
+  if (at <= 0) return {0, 0};
+  const int64_t index = at >> 8;
+  if (index >= m - 1) return {static_cast<int>(m - 1), 0};
+  return {static_cast<int>(index), static_cast<int>(at & 255)};
+}
+
+// dst = the blend of two rows, `weight` 256ths of the way from `upper` to `lower`. In 16 bits
+// (255 * 256 + 128 fits), on pointers that do not overlap, so that it vectorises.
+void BlendRows(uint8_t* __restrict dst, const uint8_t* __restrict upper,
+               const uint8_t* __restrict lower, size_t n, uint16_t weight) {
+  const uint16_t keep = static_cast<uint16_t>(256 - weight);
+  for (size_t k = 0; k < n; ++k)
+    dst[k] =
+        static_cast<uint8_t>(static_cast<uint16_t>(upper[k] * keep + lower[k] * weight + 128) >> 8);
+}
+
+// dst[k] = the blend of a[k] and b[k], weight[k] 256ths of the way to b (0..255).
+void BlendBytes(uint8_t* __restrict dst, const uint8_t* __restrict a, const uint8_t* __restrict b,
+                const uint16_t* __restrict weight, size_t n) {
+  for (size_t k = 0; k < n; ++k)
+    dst[k] = static_cast<uint8_t>(
+        static_cast<uint16_t>(a[k] * (256 - weight[k]) + b[k] * weight[k] + 128) >> 8);
 }
 
 }  // namespace
@@ -71,6 +105,83 @@ bool StretchToScreen(ScreenImage& screen, const Bitmap& bitmap, int x, int y, in
     }
     previousRow = shownRow;
     previousDst = dst;
+  }
+  return true;
+}
+
+bool SmoothStretchToScreen(ScreenImage& screen, const Bitmap& bitmap, int x, int y, int w, int h) {
+  const int bmW = bitmap.width;
+  const int bmH = bitmap.height;
+  if (bmW <= 0 || bmH <= 0 || w <= 0 || h <= 0) return false;
+  if (bitmap.pixels.size() < static_cast<size_t>(bmW) * bmH * 3) return false;
+  screen.lastStretch = Rect{x, y, static_cast<int>(std::min<int64_t>(int64_t{x} + w, INT32_MAX)),
+                            static_cast<int>(std::min<int64_t>(int64_t{y} + h, INT32_MAX))};
+  ++screen.stretchCount;
+  if (screen.pixels.size() < static_cast<size_t>(screen.width) * screen.height * 3) return true;
+
+  const int64_t left = std::max<int64_t>(x, 0);
+  const int64_t top = std::max<int64_t>(y, 0);
+  const int64_t right = std::min<int64_t>(int64_t{x} + w, screen.width);
+  const int64_t bottom = std::min<int64_t>(int64_t{y} + h, screen.height);
+  if (right <= left || bottom <= top) return true;
+
+  // Two passes, as every picture goes through here on the user-interface thread: each source
+  // row is scaled across once into a row cache, and each destination row blends two cached
+  // rows, a loop over plain bytes that the compiler vectorises.
+  const size_t columns = static_cast<size_t>(right - left);
+  const size_t rowBytes = columns * 3;
+  std::vector<int> first(columns), weight(columns);
+  for (size_t c = 0; c < columns; ++c) {
+    const Tap tap = SourceTap(left + static_cast<int64_t>(c) - x, w, bmW);
+    first[c] = tap.index * 3;
+    weight[c] = tap.weight;
+  }
+  // Across: the two source pixels of each column, six bytes side by side, are read as one
+  // 8-byte word and gathered into two lines as 4-byte words (the fourth byte is overwritten
+  // by the next pixel; the lines and the padded source copy have room for the last), then
+  // blended byte by byte with the columns' weights like two rows.
+  std::vector<uint16_t> byteWeight(rowBytes);
+  for (size_t k = 0; k < rowBytes; ++k) byteWeight[k] = static_cast<uint16_t>(weight[k / 3]);
+  std::vector<uint8_t> line(static_cast<size_t>(bmW) * 3 + 8, 0);
+  std::vector<uint8_t> nearer(rowBytes + 1), further(rowBytes + 1);
+  const auto across = [&](int shownRow, uint8_t* out) {
+    std::memcpy(line.data(), bitmap.Row(bmH - 1 - shownRow), static_cast<size_t>(bmW) * 3);
+    const uint8_t* src = line.data();
+    uint8_t* const nearOut = nearer.data();
+    uint8_t* const farOut = further.data();
+    for (size_t c = 0; c < columns; ++c) {
+      uint64_t pair;
+      std::memcpy(&pair, src + first[c], 8);
+      const uint32_t a = static_cast<uint32_t>(pair), b = static_cast<uint32_t>(pair >> 24);
+      std::memcpy(nearOut + 3 * c, &a, 4);
+      std::memcpy(farOut + 3 * c, &b, 4);
+    }
+    BlendBytes(out, nearer.data(), further.data(), byteWeight.data(), rowBytes);
+  };
+  std::vector<uint8_t> upper(rowBytes), lower(rowBytes);
+  int upperRow = -1, lowerRow = -1;
+  for (int64_t dy = top; dy < bottom; ++dy) {
+    const Tap tap = SourceTap(dy - y, h, bmH);
+    const int next = std::min(tap.index + 1, bmH - 1);
+    if (upperRow != tap.index) {
+      if (lowerRow == tap.index) {
+        upper.swap(lower);
+        std::swap(upperRow, lowerRow);
+      } else {
+        across(tap.index, upper.data());
+        upperRow = tap.index;
+      }
+    }
+    uint8_t* dst = screen.Row(static_cast<int>(dy)) + left * 3;
+    if (tap.weight == 0) {
+      std::memcpy(dst, upper.data(), rowBytes);
+      continue;
+    }
+    if (lowerRow != next) {
+      across(next, lower.data());
+      lowerRow = next;
+    }
+    BlendRows(dst, upper.data(), lower.data(), rowBytes, static_cast<uint16_t>(tap.weight));
   }
   return true;
 }

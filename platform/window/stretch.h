@@ -14,4 +14,9 @@ namespace platform {
 // nothing, when the bitmap is empty or inconsistent or w or h is not positive.
 bool StretchToScreen(ScreenImage& screen, const Bitmap& bitmap, int x, int y, int w, int h);
 
+// As StretchToScreen, but smooth: each destination pixel blends the four source pixels around
+// the point under its centre (bilinear, weights in 256ths, rounded to nearest), edges
+// repeating the outer pixels. An unscaled copy stays exact.
+bool SmoothStretchToScreen(ScreenImage& screen, const Bitmap& bitmap, int x, int y, int w, int h);
+
 }  // namespace platform

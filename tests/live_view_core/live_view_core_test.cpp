@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <mutex>
 
@@ -323,6 +324,48 @@ int LitPixels(platform::Window& window, const platform::Rect& r) {
 void PaintWhite(platform::Window& window) {
   platform::ScreenLock screen = window.LockScreen();
   platform::FillRect(screen.GetCanvas(), screen.GetCanvas().Bounds(), {255, 255, 255});
+}
+
+// A picture that takes less of the window than the one before never leaves the old one
+// standing around it: after each change of the picture's place, nothing outside it is lit.
+// 176x144 fills a 480-pixel width 392 high, 320x240 only 360; leaving full screen shrinks it
+// too.
+TEST(LiveViewCore, NothingIsLeftOutsideASmallerPicture) {
+  View view(Config(sim::Generation::kPlain));
+  ASSERT_TRUE(view.RunUntil([&] { return view.core->Connected(); }));
+  liveview::Presenter& presenter = view.core->Presentation();
+  struct Step {
+    const char* name;
+    std::function<void()> act;
+    liveview::Placement expected;
+  } steps[] = {
+      {"176x144", [] {}, {0, 104, 480, 392}},
+      {"320x240 after 176x144",
+       [&] { liveview::QueuePictureSize(view.core->Session(), liveview::PictureSize::k320x240); },
+       {0, 120, 480, 360}},
+      {"full screen", [&] { view.core->SetFullScreen(true); }, {0, 140, 480, 360}},
+      {"176x144 in full screen",
+       [&] { liveview::QueuePictureSize(view.core->Session(), liveview::PictureSize::k176x144); },
+       {0, 124, 480, 392}},
+      {"320x240 in full screen",
+       [&] { liveview::QueuePictureSize(view.core->Session(), liveview::PictureSize::k320x240); },
+       {0, 140, 480, 360}},
+      {"back from full screen", [&] { view.core->SetFullScreen(false); }, {0, 120, 480, 360}},
+      {"bars over the top", [&] { view.core->SetBarHeight(60); }, {0, 150, 480, 360}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.act();
+    ASSERT_TRUE(view.RunUntil([&] { return presenter.LastPlacement() == step.expected; }))
+        << presenter.LastPlacement().y << " " << presenter.LastPlacement().h;
+    const uint32_t shown = presenter.PicturesShown();
+    ASSERT_TRUE(view.RunUntil([&] { return presenter.PicturesShown() >= shown + 2; }));
+    const liveview::Placement p = step.expected;
+    EXPECT_GT(LitPixels(view.window, {p.x, p.y, p.x + p.w, p.y + p.h}), 0);
+    for (const platform::Rect& strip : liveview::MarginStrips({0, 0, 480, 640}, p))
+      EXPECT_EQ(LitPixels(view.window, strip), 0)
+          << strip.left << "," << strip.top << " " << strip.right << "," << strip.bottom;
+  }
 }
 
 // The bottom row's strip is left to its controls by every paint but the status view's first,

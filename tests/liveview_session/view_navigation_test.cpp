@@ -94,6 +94,60 @@ TEST(TapCell, SplitViewsAreKnownByTheViewTheyStandFor) {
   EXPECT_EQ(liveview::ToggleView(views, n + 2, 2, &keyReturn), -1) << "not a split-view entry";
 }
 
+// A click means what it shows: the client point showing the middle of a split view's cell
+// (where the highlight of that cell is drawn, in bitmap coordinates) opens that cell's
+// channel, whatever the window, the picture's size, rotation and full screen; the letterbox
+// margins open nothing.
+TEST(TapCell, MapsThroughTheFittedPicture) {
+  const int n = 16;
+  const live::SplitViews views{n, 7};  // entries 16, 17, 18: the 2x2, 3x3 and 4x4 views
+  struct Case {
+    const char* name;
+    int bmW, bmH, cw, ch, barHeight, boxHeight;
+    bool rotated, fullScreen;
+  } cases[] = {
+      {"352x288 in the window", 352, 288, 480, 640, 30, 40, false, false},
+      {"176x144 in the window", 176, 144, 480, 640, 30, 40, false, false},
+      {"rotated 144x176 in the window", 144, 176, 480, 640, 30, 40, true, false},
+      {"352x288 full screen", 352, 288, 1280, 800, 30, 40, false, true},
+      {"rotated 144x176 full screen", 144, 176, 1280, 800, 30, 40, true, true},
+      {"176x144 in an odd, small window", 176, 144, 211, 173, 25, 21, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const liveview::Placement place =
+        liveview::DestinationRect(c.bmW, c.bmH, c.cw, c.ch, c.barHeight, c.boxHeight, c.fullScreen);
+    ASSERT_GT(place.w, 0);
+    const liveview::CellRects client = liveview::ClientCellRects(place);
+    const liveview::CellRects bitmap = liveview::BitmapCellRects(c.bmW, c.bmH);
+    for (int view = 0; view < 3; ++view) {
+      const int cells = view == 0 ? 4 : view == 1 ? 9 : 16;
+      const liveview::Rect* shown = view == 0   ? bitmap.grid2.data()
+                                    : view == 1 ? bitmap.grid3.data()
+                                                : bitmap.grid4.data();
+      for (int position = 0; position < cells; ++position) {
+        const int bx = (shown[position].left + shown[position].right) / 2;
+        const int by = (shown[position].top + shown[position].bottom) / 2;
+        const int x = place.x + bx * place.w / c.bmW;
+        const int y = place.y + by * place.h / c.bmH;
+        int tapReturn = -1;
+        const liveview::TapResult r =
+            liveview::TapCell(x, y, views, n + view, client, c.rotated, 0xFFFF, &tapReturn);
+        EXPECT_TRUE(r.handled) << cells << " cells, position " << position;
+        EXPECT_EQ(r.selectEntry, c.rotated ? liveview::RotatedChannelAt(cells, position) : position)
+            << cells << " cells, position " << position;
+      }
+      // Beside the picture (the margin left or above it, whichever there is): no cell.
+      const int mx = place.x > 0 ? place.x - 1 : place.x + place.w / 2;
+      const int my = place.x > 0 ? place.y + place.h / 2 : place.y - 1;
+      int tapReturn = -1;
+      EXPECT_EQ(liveview::TapCell(mx, my, views, n + view, client, c.rotated, 0xFFFF, &tapReturn)
+                    .selectEntry,
+                -1);
+    }
+  }
+}
+
 TEST(ActionKey, ShortPressTogglesAndLongPressIsCameraControl) {
   liveview::ActionKey key;
   key.Down(10000);

@@ -1,6 +1,9 @@
 // Picture placement, split-view cells and the highlight frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+
 #include "liveview/presentation/connecting_text.h"
 #include "liveview/presentation/geometry.h"
 
@@ -11,37 +14,84 @@ using liveview::Placement;
 struct PlacementCase {
   const char* name;
   int bmW, bmH;
-  bool rotated, fullScreen;
+  int cw, ch, barHeight, boxHeight;
+  bool fullScreen;
   Placement expected;
 };
 
-TEST(DestinationRect, EveryRule) {
-  // A 480 x 640 client area whose bottom 40 pixels hold the camera box row.
-  const int cw = 480, ch = 640, bh = 40;
+// Pictures are fitted at their own aspect ratio into the client area less the bars at the
+// top and (out of full screen) the camera box row at the bottom, centred. The side that does
+// not fill is rounded down, so the picture never gets wider than its ratio allows.
+TEST(DestinationRect, FitsEveryPictureKeepingItsAspect) {
   const PlacementCase cases[] = {
-      {"176 wide is drawn unscaled, centred above the box",
-       176,
-       144,
-       false,
-       false,
-       {152, 228, 176, 144}},
-      {"352 wide fills the width less 10 on each side",
-       352,
-       288,
-       false,
-       false,
-       {10, 132, 460, 376}},
-      // 320/460 = 0.696 > 240/580 = 0.414: fit by width.
-      {"320 wide fits by width", 320, 240, false, false, {10, 127, 460, 345}},
-      // Rotated 144 x 176: 144/460 = 0.313 is above 176/580 = 0.303, so by width.
-      {"rotated fits by width", 144, 176, true, false, {10, 19, 460, 562}},
-      {"rotated 240 x 320 fits by height", 240, 320, true, false, {22, 10, 435, 580}},
-      {"full screen fills the client area", 176, 144, false, true, {0, 0, 480, 640}},
+      // A 480 x 640 window, 30-pixel bars, a 40-pixel bottom row: the area is 480 x 570 at y 30.
+      {"176x144 camera fills the width", 176, 144, 480, 640, 30, 40, false, {0, 119, 480, 392}},
+      {"320x240 fills the width", 320, 240, 480, 640, 30, 40, false, {0, 135, 480, 360}},
+      {"352x288 split view fills the width", 352, 288, 480, 640, 30, 40, false, {0, 119, 480, 392}},
+      {"352x240 fills the width", 352, 240, 480, 640, 30, 40, false, {0, 151, 480, 327}},
+      // 144/176 is narrower than 480/570: the height fills, 570 * 144 / 176 = 466.4.
+      {"rotated 144x176 fills the height", 144, 176, 480, 640, 30, 40, false, {7, 30, 466, 570}},
+      // Full screen: the bottom row is gone, the bars stay over the top.
+      {"full screen ignores the bottom row", 176, 144, 480, 640, 30, 40, true, {0, 139, 480, 392}},
+      // 1280 x 800 less 30 of bars: 770 * 176 / 144 = 941.1, 770 * 320 / 240 = 1026.7.
+      {"full screen 176x144", 176, 144, 1280, 800, 30, 40, true, {169, 30, 941, 770}},
+      {"full screen 320x240", 320, 240, 1280, 800, 30, 40, true, {127, 30, 1026, 770}},
+      {"full screen rotated 144x176", 144, 176, 1280, 800, 30, 40, true, {325, 30, 630, 770}},
+      {"full screen without bars", 176, 144, 1280, 800, 0, 40, true, {151, 0, 977, 800}},
+      // An odd window: 236 * 176 / 144 = 288.4; the odd margin pixel goes right.
+      {"odd window fills the height", 176, 144, 333, 257, 0, 21, false, {22, 0, 288, 236}},
+      {"odd margin goes to the bottom", 176, 144, 176, 150, 0, 1, false, {0, 2, 176, 144}},
+      {"equal ratios fill both sides", 352, 288, 704, 616, 0, 40, false, {0, 0, 704, 576}},
+      {"a sliver keeps at least one pixel", 4096, 1, 100, 100, 0, 0, false, {0, 49, 100, 1}},
+      {"a one-pixel area", 176, 144, 5, 5, 0, 4, false, {2, 0, 1, 1}},
+      {"bars and row leave nothing", 176, 144, 480, 60, 30, 40, false, {0, 0, 0, 0}},
+      {"no picture", 0, 144, 480, 640, 30, 40, false, {0, 0, 0, 0}},
+      {"no window", 176, 144, 0, 0, 0, 0, true, {0, 0, 0, 0}},
   };
   for (const PlacementCase& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(liveview::DestinationRect(c.bmW, c.bmH, cw, ch, bh, c.rotated, c.fullScreen),
-              c.expected);
+    const Placement p =
+        liveview::DestinationRect(c.bmW, c.bmH, c.cw, c.ch, c.barHeight, c.boxHeight, c.fullScreen);
+    EXPECT_EQ(p, c.expected);
+    if (p.w == 0) continue;
+    // Whatever the sizes: inside the area, one side filled, the ratio kept to within the
+    // rounding of the other side.
+    const liveview::Rect area =
+        liveview::PictureArea(c.cw, c.ch, c.barHeight, c.boxHeight, c.fullScreen);
+    EXPECT_GE(p.x, area.left);
+    EXPECT_GE(p.y, area.top);
+    EXPECT_LE(p.x + p.w, area.right);
+    EXPECT_LE(p.y + p.h, area.bottom);
+    EXPECT_TRUE(p.w == area.Width() || p.h == area.Height());
+    const int64_t cross = int64_t{p.w} * c.bmH - int64_t{p.h} * c.bmW;
+    EXPECT_LT(cross < 0 ? -cross : cross, std::max(c.bmW, c.bmH));
+  }
+}
+
+TEST(MarginStrips, CoverEverythingOutsideThePicture) {
+  const liveview::Rect client{0, 0, 40, 30};
+  struct Case {
+    const char* name;
+    Placement place;
+  } cases[] = {
+      {"centred", {5, 4, 20, 10}},
+      {"touching the left and top", {0, 0, 40, 12}},
+      {"partly outside", {-5, 20, 30, 30}},
+      {"wholly outside", {50, 50, 10, 10}},
+      {"empty", {0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto strips = liveview::MarginStrips(client, c.place);
+    // Every pixel of the client lies in exactly one of: the picture, one strip.
+    for (int y = 0; y < client.bottom; ++y)
+      for (int x = 0; x < client.right; ++x) {
+        const bool picture = c.place.w > 0 && x >= c.place.x && x < c.place.x + c.place.w &&
+                             y >= c.place.y && y < c.place.y + c.place.h;
+        int covered = picture ? 1 : 0;
+        for (const liveview::Rect& s : strips) covered += liveview::Contains(s, x, y) ? 1 : 0;
+        ASSERT_EQ(covered, 1) << x << "," << y;
+      }
   }
 }
 

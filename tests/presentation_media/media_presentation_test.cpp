@@ -104,8 +104,9 @@ TEST(MediaPresentation, PaintPlacesThePictureAndTheCells) {
   facts.splitCells = 4;
   f.presenter->SetViewFacts(facts);
   f.Picture(21, 176, 144);
-  EXPECT_EQ(f.presenter->LastPlacement(), (liveview::Placement{152, 228, 176, 144}));
-  EXPECT_EQ(f.presenter->LastClientCells().grid2[3], (platform::Rect{240, 300, 328, 372}));
+  // Fitted into the 480 x 600 above the bottom row: 480 * 144 / 176 = 392.7, centred.
+  EXPECT_EQ(f.presenter->LastPlacement(), (liveview::Placement{0, 104, 480, 392}));
+  EXPECT_EQ(f.presenter->LastClientCells().grid2[3], (platform::Rect{240, 300, 480, 496}));
   // The split view's highlight: a red frame round the last cell with no sub-picture chosen.
   platform::Bitmap picture = f.presenter->PictureCopy();
   const uint8_t* topLeftOfCell3 = picture.Row(143 - 72) + 88 * 3;  // shown row 72, column 88
