@@ -49,24 +49,40 @@ void BlendBytes(uint8_t* __restrict dst, const uint8_t* __restrict a, const uint
         static_cast<uint16_t>(a[k] * (256 - weight[k]) + b[k] * weight[k] + 128) >> 8);
 }
 
-}  // namespace
+// The part of destination (x, y, w, h) that lies in the window, in 64 bits: the destination
+// may lie partly far outside it.
+struct Clip {
+  int64_t left, top, right, bottom;
+};
 
-bool StretchToScreen(ScreenImage& screen, const Bitmap& bitmap, int x, int y, int w, int h) {
-  const int bmW = bitmap.width;
-  const int bmH = bitmap.height;
-  if (bmW <= 0 || bmH <= 0 || w <= 0 || h <= 0) return false;
-  if (bitmap.pixels.size() < static_cast<size_t>(bmW) * bmH * 3) return false;
+// What both stretches do first: refuse an empty or inconsistent bitmap or destination (false),
+// record the destination as the screen's last stretch, and find the part of it to draw.
+// `*clip` is left empty when there is nothing to draw.
+bool BeginStretch(ScreenImage& screen, const Bitmap& bitmap, int x, int y, int w, int h,
+                  Clip* clip) {
+  *clip = {0, 0, 0, 0};
+  if (bitmap.width <= 0 || bitmap.height <= 0 || w <= 0 || h <= 0) return false;
+  if (bitmap.pixels.size() < static_cast<size_t>(bitmap.width) * bitmap.height * 3) return false;
   screen.lastStretch = Rect{x, y, static_cast<int>(std::min<int64_t>(int64_t{x} + w, INT32_MAX)),
                             static_cast<int>(std::min<int64_t>(int64_t{y} + h, INT32_MAX))};
   ++screen.stretchCount;
   if (screen.pixels.size() < static_cast<size_t>(screen.width) * screen.height * 3) return true;
+  const Clip c{std::max<int64_t>(x, 0), std::max<int64_t>(y, 0),
+               std::min<int64_t>(int64_t{x} + w, screen.width),
+               std::min<int64_t>(int64_t{y} + h, screen.height)};
+  if (c.right > c.left && c.bottom > c.top) *clip = c;
+  return true;
+}
 
-  // Work in 64 bits: the destination may lie partly far outside the window.
-  const int64_t left = std::max<int64_t>(x, 0);
-  const int64_t top = std::max<int64_t>(y, 0);
-  const int64_t right = std::min<int64_t>(int64_t{x} + w, screen.width);
-  const int64_t bottom = std::min<int64_t>(int64_t{y} + h, screen.height);
-  if (right <= left || bottom <= top) return true;
+}  // namespace
+
+bool StretchToScreen(ScreenImage& screen, const Bitmap& bitmap, int x, int y, int w, int h) {
+  Clip clip;
+  if (!BeginStretch(screen, bitmap, x, y, w, h, &clip)) return false;
+  const auto [left, top, right, bottom] = clip;
+  if (right <= left) return true;
+  const int bmW = bitmap.width;
+  const int bmH = bitmap.height;
 
   std::vector<int> sourceColumn(static_cast<size_t>(right - left));
   for (int64_t dx = left; dx < right; ++dx)
@@ -110,20 +126,12 @@ bool StretchToScreen(ScreenImage& screen, const Bitmap& bitmap, int x, int y, in
 }
 
 bool SmoothStretchToScreen(ScreenImage& screen, const Bitmap& bitmap, int x, int y, int w, int h) {
+  Clip clip;
+  if (!BeginStretch(screen, bitmap, x, y, w, h, &clip)) return false;
+  const auto [left, top, right, bottom] = clip;
+  if (right <= left) return true;
   const int bmW = bitmap.width;
   const int bmH = bitmap.height;
-  if (bmW <= 0 || bmH <= 0 || w <= 0 || h <= 0) return false;
-  if (bitmap.pixels.size() < static_cast<size_t>(bmW) * bmH * 3) return false;
-  screen.lastStretch = Rect{x, y, static_cast<int>(std::min<int64_t>(int64_t{x} + w, INT32_MAX)),
-                            static_cast<int>(std::min<int64_t>(int64_t{y} + h, INT32_MAX))};
-  ++screen.stretchCount;
-  if (screen.pixels.size() < static_cast<size_t>(screen.width) * screen.height * 3) return true;
-
-  const int64_t left = std::max<int64_t>(x, 0);
-  const int64_t top = std::max<int64_t>(y, 0);
-  const int64_t right = std::min<int64_t>(int64_t{x} + w, screen.width);
-  const int64_t bottom = std::min<int64_t>(int64_t{y} + h, screen.height);
-  if (right <= left || bottom <= top) return true;
 
   // Two passes, as every picture goes through here on the user-interface thread: each source
   // row is scaled across once into a row cache, and each destination row blends two cached
