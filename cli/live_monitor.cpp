@@ -65,9 +65,7 @@ int RunMonitor(std::span<char* const> arguments) {
   const Monitoring what = start ? (all ? Monitoring::kStartAll : Monitoring::kStartCurrent)
                                 : (all ? Monitoring::kStopAll : Monitoring::kStopCurrent);
   live::LiveSession& s = c.Session();
-  const uint32_t answered = s.commandsAnswered.load();
-  if (liveview::QueueMonitoring(s, what) != live::CommandHandOff::kTaken ||
-      s.commandsAnswered.load() == answered)
+  if (liveview::QueueMonitoring(s, what) != live::CommandHandOff::kTaken)
     return SessionEnded(c);
   if (common.json) {
     std::printf("{\"monitoring\":\"%s\",\"cameras\":\"%s\"}\n", start ? "started" : "stopped",

@@ -53,7 +53,9 @@ CommandHandOff QueueCommand(LiveSession& s) {
       const bool taken = !s.commandPending.load();
       const bool running = s.running.load() != 0;
       lock.Unlock();
-      if (taken) return CommandHandOff::kTaken;
+      // The slot is freed by the network thread once the recorder has answered, or by its end
+      // (running 0 with it), which answered nothing.
+      if (taken) return running ? CommandHandOff::kTaken : CommandHandOff::kStopped;
       // During the plain login nothing takes the slot yet; the command waits there.
       if (!running) return CommandHandOff::kPending;
     }

@@ -8,7 +8,7 @@
 namespace live {
 
 enum class CommandHandOff {
-  kTaken,            // the network thread took the command (it is being sent or was sent)
+  kTaken,            // the network thread sent the command and the recorder answered it
   kPending,          // in the pending slot; the network thread sends it when it gets there
   kNoNetworkThread,  // no network thread takes commands (tagged protocol): nothing was placed
   kStopped,          // the session stopped or is closing: the command will not be sent

@@ -156,10 +156,6 @@ struct LiveSession {
   uint32_t commandWaitLimitMs = kCommandWaitLimitMs;
   CommandSlot sending;
   std::atomic<uint32_t> commandPending{0};
-  // Counts the commands whose positive reply (code 255) the network thread has applied; it
-  // grows before the pending mark is cleared, so a caller that saw its command taken can tell
-  // an answered one from one whose exchange failed.
-  std::atomic<uint32_t> commandsAnswered{0};
   std::atomic<uint32_t> running{0};
   std::atomic<uint32_t> loginPending{0};
   std::atomic<uint32_t> credentialsReached{0};

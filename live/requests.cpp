@@ -208,10 +208,7 @@ bool SendQueuedCommand(LiveSession& s) {
                   ReadPositiveReply(b) && ApplyReply(s, s.sending, b);
   // A command that failed stays pending: the session ends with this error, and whoever waits
   // for the hand-over learns that the session stopped, not that the command was taken.
-  if (ok) {
-    s.commandsAnswered.fetch_add(1);
-    s.commandPending.store(0);
-  }
+  if (ok) s.commandPending.store(0);
   return ok;
 }
 
