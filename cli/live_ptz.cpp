@@ -10,6 +10,7 @@
 
 #include "cli/control_session.h"
 #include "cli/exit_codes.h"
+#include "liveview/session/function_bars.h"
 #include "ptz/dispatch/ptz_commands.h"
 #include "ptz/dispatch/ptz_worker.h"
 #include "resources/string_ids.h"
@@ -63,12 +64,6 @@ constexpr std::array<Action, 11> kActions = {{
     {"zoom-out", res::kCmd32794},
 }};
 
-// "Go Preset 1" ... "Go Preset 16": the buttons' ids are not one run.
-constexpr std::array<uint32_t, 16> kPresetIds = {
-    res::kCmd32795, res::kCmd32796, res::kCmd32797, res::kCmd32798, res::kCmd32799, res::kCmd32800,
-    res::kCmd32801, res::kCmd32802, res::kCmd32882, res::kCmd32883, res::kCmd32884, res::kCmd32885,
-    res::kCmd32886, res::kCmd32887, res::kCmd32890, res::kCmd32891};
-
 // The command id of ACTION, or 0.
 uint32_t CommandOf(const std::string& action) {
   for (const Action& a : kActions) {
@@ -81,7 +76,7 @@ uint32_t CommandOf(const std::string& action) {
       !std::all_of(number.begin(), number.end(), [](char ch) { return ch >= '0' && ch <= '9'; }))
     return 0;
   const int m = std::stoi(number);
-  return m >= 1 && m <= 16 ? kPresetIds[static_cast<size_t>(m - 1)] : 0;
+  return liveview::command::GoPreset(m);
 }
 
 bool Repeats(uint32_t command_id) {

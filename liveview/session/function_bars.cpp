@@ -3,17 +3,13 @@
 
 #include <algorithm>
 
+#include "ptz/dispatch/ptz_commands.h"
 #include "resources/toolbars.h"
 
 namespace liveview {
 
 uint32_t command::GoPreset(int n) {
-  if (n >= 1 && n <= 7) return 32795 + (n - 1);
-  if (n == 8) return 32802;
-  if (n >= 9 && n <= 14) return 32882 + (n - 9);
-  if (n == 15) return 32890;
-  if (n == 16) return 32891;
-  return 0;
+  return ptz::PresetCommandId(n);
 }
 
 bool command::IsIoBarCommand(uint32_t id) {

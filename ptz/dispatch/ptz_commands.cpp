@@ -34,13 +34,6 @@ PtzCommand Preset(uint32_t id, int m) {
   return c;
 }
 
-// The preset buttons' ids are not one run: 1-8, then 9-14, then 15 and 16.
-uint32_t PresetId(int m) {
-  if (m <= 8) return 32795 + (m - 1);
-  if (m <= 14) return 32882 + (m - 9);
-  return 32890 + (m - 15);
-}
-
 const std::array<PtzCommand, 27>& Table() {
   static const std::array<PtzCommand, 27> table = [] {
     std::array<PtzCommand, 27> t{};
@@ -56,13 +49,21 @@ const std::array<PtzCommand, 27>& Table() {
     t[8] = Move(32792, T::kFocusNearStart, StartList::kFocusNear, StopList::kFocus, T::kFocusStop);
     t[9] = Move(32793, T::kZoomInStart, StartList::kZoomIn, StopList::kZoom, T::kZoomStop);
     t[10] = Move(32794, T::kZoomOutStart, StartList::kZoomOut, StopList::kZoom, T::kZoomStop);
-    for (int m = 1; m <= kPresets; ++m) t[10 + m] = Preset(PresetId(m), m);
+    for (int m = 1; m <= kPresets; ++m) t[10 + m] = Preset(PresetCommandId(m), m);
     return t;
   }();
   return table;
 }
 
 }  // namespace
+
+uint32_t PresetCommandId(int m) {
+  if (m < 1 || m > kPresets) return 0;
+  // The buttons' ids are not one run: 1-8, then 9-14, then 15 and 16.
+  if (m <= 8) return 32795 + (m - 1);
+  if (m <= 14) return 32882 + (m - 9);
+  return 32890 + (m - 15);
+}
 
 const PtzCommand* FindPtzCommand(uint32_t command_id) {
   for (const PtzCommand& c : Table()) {

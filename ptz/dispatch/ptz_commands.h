@@ -32,6 +32,8 @@ struct PtzCommand {
 
 // The command of button `command_id`; null for ids that are not camera control's.
 const PtzCommand* FindPtzCommand(uint32_t command_id);
+// The command id of "Go Preset m", m = 1..16; 0 for another m.
+uint32_t PresetCommandId(int m);
 
 // Command ids of the buttons the worker repeats while they are held down, in the order it
 // looks at them: the move bar's four directions, then zoom out, zoom in, focus far, focus near.
