@@ -23,11 +23,13 @@ bool AlarmTree::AddAlarmEntry(const std::string& date, const std::string& time,
   if (date != m_lastDate) {
     m_dateNode = Insert(date, kImageDate, kRoot);
     m_lastDate = date;
+    // A new day opens its own time node even at the second of the last report, which would
+    // otherwise file the report under the day before.
+    m_lastTime.clear();
   }
   const bool noAlarm = message == res::LoadString(res::kTextNoAlarm);
   // A "No Alarm" report always opens a time node of its own; alarms of the same second share
-  // one. The time is compared with the last one alone, so a report of a new day at the very
-  // second of the last report joins that report's time node.
+  // one.
   if (noAlarm || time != m_lastTime) {
     m_timeNode = Insert(time, noAlarm ? kImageNoAlarm : kImageAlarm, m_dateNode);
     m_lastTime = time;
