@@ -27,6 +27,15 @@ bool ParseNumber(const std::string& text, uint64_t limit, uint64_t* value,
 
 }  // namespace
 
+bool ParseDecimal(const std::string& text, long low, long high, long* value) {
+  uint64_t v = 0;
+  if (low < 0 || high < low) return false;
+  if (!ParseNumber(text, static_cast<uint64_t>(high), &v, Base::kDecimal)) return false;
+  if (v < static_cast<uint64_t>(low)) return false;
+  *value = static_cast<long>(v);
+  return true;
+}
+
 bool ParseCommonOptions(std::span<char* const> arguments, CommonOptions* o,
                         std::vector<std::string>* rest, std::string* error) {
   bool passwordFromStdin = false;

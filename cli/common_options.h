@@ -24,6 +24,9 @@ struct CommonOptions {
 bool ParseCommonOptions(std::span<char* const> arguments, CommonOptions* options,
                         std::vector<std::string>* rest, std::string* error);
 
+// A decimal whole number in [low, high] written out in full: no blanks, no sign, no prefix.
+bool ParseDecimal(const std::string& text, long low, long high, long* value);
+
 // The help lines of the common options.
 const char* CommonOptionsHelp();
 

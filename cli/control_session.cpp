@@ -28,14 +28,10 @@ bool OptionReader::Number(const std::string& name, long low, long high, long* va
     Usage(name + " needs a value");
     return false;
   }
-  const std::string& text = m_rest[m_next++];
-  char* end = nullptr;
-  const long v = std::strtol(text.c_str(), &end, 10);
-  if (text.empty() || *end != '\0' || v < low || v > high) {
+  if (!ParseDecimal(m_rest[m_next++], low, high, value)) {
     Usage(name + " must be a number from " + std::to_string(low) + " to " + std::to_string(high));
     return false;
   }
-  *value = v;
   return true;
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "cli/common_options.h"
 #include "cli/exit_codes.h"
 #include "cli/subcommands.h"
 #include "liveview/session/view_commands.h"
@@ -13,9 +14,8 @@ namespace cli {
 namespace {
 
 bool Number(const std::string& text, int* value) {
-  char* end = nullptr;
-  const long v = std::strtol(text.c_str(), &end, 10);
-  if (text.empty() || *end != '\0' || v < 1 || v > 1000000) return false;
+  long v = 0;
+  if (!ParseDecimal(text, 1, 1000000, &v)) return false;
   *value = static_cast<int>(v);
   return true;
 }

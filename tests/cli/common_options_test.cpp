@@ -52,4 +52,17 @@ TEST(CommonOptions, NumbersAreWholeAndThePortIsDecimal) {
   }
 }
 
+TEST(CommonOptions, DecimalsOfTheSubcommandsAreWholeAndInRange) {
+  const struct {
+    const char* text;
+    bool accepted;
+  } cases[] = {{"5", true}, {"16", true}, {"0", false}, {"17", false}, {" 5", false},
+               {"+5", false}, {"-5", false}, {"0x5", false}, {"5s", false}, {"", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    long value = 0;
+    EXPECT_EQ(cli::ParseDecimal(c.text, 1, 16, &value), c.accepted);
+  }
+}
+
 }  // namespace
