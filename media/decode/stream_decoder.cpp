@@ -64,6 +64,7 @@ int StreamDecoder::Decode(uint8_t* payload, size_t length, uint8_t* output, size
   const XvidPictureDecoder::Result result = m_decoder.Decode(
       payload + unwrapped.bitstreamOffset, unwrapped.bitstreamLength, m_extendedHeader, target);
   RestorePayload(payload, unwrapped, m_scrambleKey);
+  if (result.malformed && result.calls == 0) return -1;
   if (result.refused && result.calls == 0) {
     m_sizeRefused = true;
     return -1;

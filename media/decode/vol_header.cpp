@@ -45,7 +45,7 @@ StartCode FindVolOrVop(const uint8_t* data, size_t size) {
   return {};
 }
 
-std::optional<VolHeader> ParseVolHeader(const uint8_t* data, size_t size) {
+std::optional<VolHeader> ParseVolHeader(const uint8_t* data, size_t size, size_t extra_bits) {
   if (!IsVolStartCode(data, size, 0)) return std::nullopt;
   BitReader bits(data, size);
   uint32_t v = 0;
@@ -89,6 +89,14 @@ std::optional<VolHeader> ParseVolHeader(const uint8_t* data, size_t size) {
   header.width = static_cast<int>(width);
   header.height = static_cast<int>(height);
   header.extensionBit = bits.Position();
+  // interlaced, obmc_disable, then sprite_enable; a layer with sprites carries their fields
+  // before not_8_bit and is left to the decoder.
+  uint32_t sprite = 0, not8Bit = 0, precision = 0;
+  if (!bits.Skip(extra_bits) || !bits.Skip(2) || !bits.Read(verId == 1 ? 1 : 2, &sprite) ||
+      sprite != 0 || !bits.Read(1, &not8Bit) || not8Bit == 0 || !bits.Read(4, &precision)) {
+    return header;
+  }
+  header.badQuantPrecision = precision < 3 || precision > 9;
   return header;
 }
 

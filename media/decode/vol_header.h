@@ -20,11 +20,15 @@ struct VolHeader {
   // Bit offset, from the first byte of the start code, of the bit after that marker; valid
   // when rectangular.
   size_t extensionBit = 0;
+  // A layer of more than 8 bits per sample whose quantiser precision lies outside 3..9: the
+  // decoder would read its quantisers with no bits at all and index its tables with them.
+  bool badQuantPrecision = false;
 };
 
 // Reads the header whose start code (00 00 01 2x) begins at data[0]. Returns nothing when the
-// bytes end before the size (and its markers) could be read.
-std::optional<VolHeader> ParseVolHeader(const uint8_t* data, size_t size);
+// bytes end before the size (and its markers) could be read. `extra_bits` after the size's
+// marker belong to the recorder (extended-header streams), not to the layer.
+std::optional<VolHeader> ParseVolHeader(const uint8_t* data, size_t size, size_t extra_bits = 0);
 
 enum class StartCodeKind { kNone, kVol, kVop };
 

@@ -85,7 +85,7 @@ int XvidPictureDecoder::Call(uint8_t* data, size_t length, const Output& output,
 
 bool XvidPictureDecoder::PrepareCall(uint8_t* bitstream, size_t length, size_t pos,
                                      bool extendedHeader, const Output& output,
-                                     VolBitRemoval* removal, size_t* start) {
+                                     VolBitRemoval* removal, size_t* start, bool* malformed) {
   *start = pos;
   const StartCode next = FindVolOrVop(bitstream + pos, length - pos);
   if (next.kind != StartCodeKind::kVol) {
@@ -94,8 +94,14 @@ bool XvidPictureDecoder::PrepareCall(uint8_t* bitstream, size_t length, size_t p
     return Fits(m_announcedWidth, m_announcedHeight, output);
   }
   const size_t vol = pos + next.offset;
-  const auto header = ParseVolHeader(bitstream + vol, length - vol);
+  const auto header =
+      ParseVolHeader(bitstream + vol, length - vol, extendedHeader ? kExtendedVolBits : 0);
   if (!header || !header->rectangular) return true;
+  if (header->badQuantPrecision) {
+    Reset();
+    *malformed = true;
+    return false;
+  }
   m_announcedWidth = header->width;
   m_announcedHeight = header->height;
   if (!Fits(header->width, header->height, output)) {
@@ -122,8 +128,10 @@ XvidPictureDecoder::Result XvidPictureDecoder::Decode(uint8_t* bitstream, size_t
   while (length - pos >= kShortestBitstream && result.calls < kMaxCalls) {
     VolBitRemoval removal;
     size_t start = pos;
-    if (!PrepareCall(bitstream, length, pos, extendedHeader, output, &removal, &start)) {
-      result.refused = true;
+    bool malformed = false;
+    if (!PrepareCall(bitstream, length, pos, extendedHeader, output, &removal, &start,
+                     &malformed)) {
+      (malformed ? result.malformed : result.refused) = true;
       break;
     }
 

@@ -30,6 +30,7 @@ class XvidPictureDecoder {
   struct Result {
     int calls = 0;         // xvid_decore decode calls made
     bool refused = false;  // the stream announced a size that does not fit the output
+    bool malformed = false;  // a header the decoder cannot be given safely: nothing decoded
   };
 
   XvidPictureDecoder() = default;
@@ -59,10 +60,11 @@ class XvidPictureDecoder {
   // One XVID_DEC_DECODE call; returns the bytes used, or a negative libxvidcore error.
   int Call(uint8_t* data, size_t length, const Output& output, int* type, int* width, int* height);
   // Looks at the header the decoder will read next from bitstream[pos..length): refuses
-  // (returns false) a size that does not fit, and with `extendedHeader` takes the 40 extra
-  // bits out, setting *start to where the call must begin.
+  // (returns false) a size that does not fit, or a header it cannot be given (*malformed set),
+  // and with `extendedHeader` takes the 40 extra bits out, setting *start to where the call
+  // must begin.
   bool PrepareCall(uint8_t* bitstream, size_t length, size_t pos, bool extendedHeader,
-                   const Output& output, VolBitRemoval* removal, size_t* start);
+                   const Output& output, VolBitRemoval* removal, size_t* start, bool* malformed);
   // Destroys and re-creates the decoder, dropping its size and reference pictures.
   void Reset();
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "media/decode/stream_decoder.h"
 #include "media/decode/vol_rewrite.h"
 #include "sim/camera/vol_extension.h"
 #include "sim/camera/xvid_encoder.h"
@@ -201,6 +202,49 @@ TEST(VolBitRemoval, RefusesWhatItCannotDoInPlace) {
   EXPECT_FALSE(removal.Apply(data.data(), data.size(), 0, 65 * 8));        // too much to move
   EXPECT_FALSE(removal.Applied());
   EXPECT_EQ(data, original);
+}
+
+// A layer of more than 8 bits per sample with no quantiser precision made libxvidcore read
+// outside its tables; the header says so, in plain and extended-header streams, and the
+// decoder is not given it.
+TEST(VolHeader, AQuantiserPrecisionOutsideThreeToNineIsMarked) {
+  // 176 x 144, simple object, verid 1, not_8_bit set, then quant_precision and bits_per_pixel.
+  const std::vector<uint8_t> head = {0x00, 0x00, 0x01, 0x20, 0x00, 0xC4, 0x8D, 0x88,
+                                     0x00, 0xCD, 0x05, 0x84, 0x12, 0x15};
+  const struct {
+    uint8_t precisionByte;  // quant_precision in the high four bits
+    bool bad;
+  } cases[] = {{0x00, true}, {0x20, true}, {0x30, false}, {0x98, false}, {0xA8, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.precisionByte));
+    std::vector<uint8_t> vol = head;
+    vol.push_back(c.precisionByte);
+    vol.insert(vol.end(), {0x00, 0x00, 0x00});
+    const auto header = media::ParseVolHeader(vol.data(), vol.size());
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->width, 176);
+    EXPECT_EQ(header->height, 144);
+    EXPECT_EQ(header->badQuantPrecision, c.bad);
+  }
+  // With not_8_bit clear there is no precision to read.
+  std::vector<uint8_t> eightBit = head;
+  eightBit.back() &= 0xFE;
+  eightBit.insert(eightBit.end(), {0x00, 0x00, 0x00, 0x00});
+  const auto header = media::ParseVolHeader(eightBit.data(), eightBit.size());
+  ASSERT_TRUE(header);
+  EXPECT_FALSE(header->badQuantPrecision);
+
+  // The same layer as a first picture: refused as a picture, not taken for a size change.
+  media::StreamDecoder decoder;
+  ASSERT_EQ(decoder.Begin(176, 144), 0);
+  std::vector<uint8_t> payload = head;
+  payload.push_back(0x00);
+  payload.resize(payload.size() + 64, 0x5A);
+  std::vector<uint8_t> slack(payload.size() + 32, 0);
+  std::copy(payload.begin(), payload.end(), slack.begin() + 16);
+  std::vector<uint8_t> out(176 * 144 * 3);
+  EXPECT_EQ(decoder.Decode(slack.data() + 16, payload.size(), out.data(), out.size()), -1);
+  EXPECT_FALSE(decoder.SizeRefused());
 }
 
 }  // namespace
