@@ -1,4 +1,4 @@
-// Where the player draws its bitmap in the dialog's client area.
+// Where the player draws its bitmap in the dialog's picture area.
 #pragma once
 
 #include <optional>
@@ -14,12 +14,10 @@ struct Rect {
 };
 
 // The destination of a `bitmap_width` x `bitmap_height` bitmap set up at `setup_width`, in a
-// client area of client_width x client_height:
-// - set-up width 352 or more: width Wc - 20, height (Wc - 20) * h / w, at x = 10, centred
-//   vertically;
-// - 320: the largest size inside (Wc - 20) x (Hc - 20) with the bitmap's aspect, centred;
-// - 176: unscaled, centred;
-// - any other width, an empty bitmap or a client area too small: nothing is drawn.
+// picture area of client_width x client_height: the largest rectangle inside the area with the
+// bitmap's aspect, centred (letterboxed), whatever the picture size. The recorders' set-up
+// widths are 176, 320, 352 and 720; a set-up of any other width, an empty bitmap or an empty
+// area draws nothing.
 std::optional<Rect> DestinationRect(int setup_width, int bitmap_width, int bitmap_height,
                                     int client_width, int client_height);
 

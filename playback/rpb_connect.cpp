@@ -46,9 +46,9 @@ bool RpbClient::RunConnect() {
   if (!platform::ResolveIPv4(m_login.host, &address)) return fail(kRpbHostNotFound);
   const std::optional<uint16_t> port = ParsePort(m_login.port);
   if (!port) return fail(kRpbConnectRefused);
-  if (m_stop.load(std::memory_order_acquire) || !socket.Connect(address, *port)) {
-    return fail(kRpbConnectRefused);
-  }
+  // Closing the dialog must not wait for an unreachable recorder's connect timeout.
+  const auto closed = [this] { return m_stop.load(std::memory_order_acquire) != 0; };
+  if (closed() || !socket.Connect(address, *port, closed)) return fail(kRpbConnectRefused);
 
   if (!m_receiveThread.Start([this] {
         ReceiveLoop();

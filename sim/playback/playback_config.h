@@ -42,6 +42,7 @@ struct Recording {
   uint32_t height = 288;
   uint32_t pictures = 0;
   std::vector<uint16_t> keyPictures;  // ascending
+  bool refuseOpen = false;            // found by FindFile, but OpenFile answers with file id 0
 };
 
 // A misbehaviour the service shows when a request of a given class and command arrives.

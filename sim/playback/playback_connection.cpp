@@ -90,6 +90,7 @@ class Connection {
       }
       for (const Recording& r : c.recordings) {
         if (r.fileName != name) continue;
+        if (r.refuseOpen) break;
         std::lock_guard<std::mutex> guard(m_s.fileLock);
         const uint32_t id = m_s.nextFileId++;
         m_s.openFiles[id] = &r;

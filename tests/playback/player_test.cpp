@@ -77,21 +77,22 @@ TEST(LineRepair, OtherSizesAndBitmapsTooSmallAreLeftAlone) {
   RepairLines(empty, 176, 144);
 }
 
-TEST(RenderLayout, DestinationRectanglesPerSetUpWidth) {
+TEST(RenderLayout, EveryPictureIsFittedIntoTheAreaWithItsAspect) {
   struct Case {
     const char* name;
     int setup, w, h, wc, hc;
     std::optional<Rect> expected;
   } cases[] = {
-      {"352 x 288 on a 240-wide client", 352, 352, 288, 240, 268, Rect{10, 44, 220, 180}},
-      {"720 x 480 (doubled 240)", 720, 720, 480, 240, 300, Rect{10, 77, 220, 146}},
-      {"320 x 240, wide client", 320, 320, 240, 400, 200, Rect{80, 10, 240, 180}},
-      {"320 x 240, tall client", 320, 320, 240, 240, 320, Rect{10, 77, 220, 165}},
-      {"176 x 144 unscaled", 176, 176, 144, 240, 268, Rect{32, 62, 176, 144}},
-      {"176 x 144 larger than the client", 176, 176, 144, 100, 100, Rect{-38, -22, 176, 144}},
-      {"other width", 240, 240, 180, 240, 268, std::nullopt},
-      {"client too narrow", 352, 352, 288, 20, 268, std::nullopt},
-      {"no client area", 320, 320, 240, 0, 0, std::nullopt},
+      {"352 x 288 in a tall area: width-bound", 352, 352, 288, 240, 268, Rect{0, 36, 240, 196}},
+      {"352 x 288 in a wide area: height-bound", 352, 352, 288, 1000, 576, Rect{148, 0, 704, 576}},
+      {"720 x 480 (doubled 240) in 1000 x 700", 720, 720, 480, 1000, 700, Rect{0, 17, 1000, 666}},
+      {"320 x 240, wide area", 320, 320, 240, 400, 200, Rect{67, 0, 266, 200}},
+      {"320 x 240, exact fit", 320, 320, 240, 640, 480, Rect{0, 0, 640, 480}},
+      {"176 x 144 scaled up, not drawn 1:1", 176, 176, 144, 704, 700, Rect{0, 62, 704, 576}},
+      {"176 x 144 in an area smaller than it", 176, 176, 144, 88, 100, Rect{0, 14, 88, 72}},
+      {"other set-up width", 240, 240, 180, 240, 268, std::nullopt},
+      {"area too small for a pixel", 352, 352, 288, 1, 268, std::nullopt},
+      {"no area", 320, 320, 240, 0, 0, std::nullopt},
       {"empty bitmap", 352, 0, 0, 240, 268, std::nullopt},
   };
   for (const Case& c : cases) {
@@ -194,15 +195,15 @@ TEST_F(PlayerFixture, A720By240RecordingIsShownAs720By480WithEveryDecodedRowTwic
   }
   EXPECT_EQ(view.size, std::make_pair(720, 480));
   ASSERT_EQ(view.presented.size(), 1u);
-  EXPECT_EQ(view.presented[0], (Rect{10, 61, 220, 146}));
+  EXPECT_EQ(view.presented[0], (Rect{0, 54, 240, 160}));
 }
 
-TEST_F(PlayerFixture, A176By144RecordingIsDrawnUnscaledAndCentredWithOddRowsRepeated) {
+TEST_F(PlayerFixture, A176By144RecordingIsFittedAndCentredWithOddRowsRepeated) {
   player.SetUp(176, 144);
   Show();
   for (int y = 0; y < 144; ++y) ASSERT_TRUE(RowIs(player.Bitmap(), y, y - y % 2));
   ASSERT_EQ(view.presented.size(), 1u);
-  EXPECT_EQ(view.presented[0], (Rect{32, 62, 176, 144}));
+  EXPECT_EQ(view.presented[0], (Rect{0, 36, 240, 196}));
 }
 
 TEST_F(PlayerFixture, ARejectedPayloadKeepsThePreviousPictureAsItWas) {

@@ -1,0 +1,88 @@
+// RpbDialog as the player's view: the picture area, drawing, and the player's reports.
+#include <algorithm>
+
+#include "platform/window/painter.h"
+#include "platform/window/stretch.h"
+#include "playback/dialog/rpb_dialog.h"
+#include "playback/dialog/rpb_dialog_messages.h"
+
+namespace playback {
+
+namespace {
+
+// Paints the parts of the area (0, 0, width, height) that `picture` leaves free.
+void FillAround(const platform::Canvas& canvas, int width, int height, const Rect& picture,
+                platform::Rgb colour) {
+  const int right = picture.x + picture.width;
+  const int bottom = picture.y + picture.height;
+  platform::FillRect(canvas, platform::Rect{0, 0, width, picture.y}, colour);
+  platform::FillRect(canvas, platform::Rect{0, bottom, width, height}, colour);
+  platform::FillRect(canvas, platform::Rect{0, picture.y, picture.x, bottom}, colour);
+  platform::FillRect(canvas, platform::Rect{right, picture.y, width, bottom}, colour);
+}
+
+}  // namespace
+
+void RpbDialog::ClientSize(int* width, int* height) const {
+  const platform::Size size = m_window.ClientSize();
+  *width = size.width;
+  *height = std::max(0, size.height - m_coveredBottom.load());
+}
+
+void RpbDialog::Present(const platform::Bitmap& picture, const Rect& destination) {
+  {
+    std::lock_guard<std::mutex> guard(m_pictureLock);
+    m_lastPicture.width = picture.width;
+    m_lastPicture.height = picture.height;
+    m_lastPicture.pixels.assign(picture.pixels.begin(), picture.pixels.end());
+    m_lastSetUpWidth = static_cast<int>(m_player->SetUpWidth());
+  }
+  int width = 0, height = 0;
+  ClientSize(&width, &height);
+  platform::ScreenLock screen = m_window.LockScreen();
+  // Whatever a larger picture or an earlier window size left around this one goes.
+  FillAround(screen.GetCanvas(), width, height, destination, platform::Rgb{0, 0, 0});
+  platform::SmoothStretchToScreen(screen.Image(), picture, destination.x, destination.y,
+                                  destination.width, destination.height);
+}
+
+void RpbDialog::TimeStampReady(const std::string&) {
+  // The text waits in the player; the dialog's thread takes it from there.
+  m_window.Post(kMsgTimeStampReady);
+}
+
+void RpbDialog::PictureShown(uint32_t shown) {
+  m_window.Post(kMsgPictureShown, shown);
+}
+
+void RpbDialog::FillPictureArea(platform::Rgb colour) {
+  int width = 0, height = 0;
+  ClientSize(&width, &height);
+  platform::ScreenLock screen = m_window.LockScreen();
+  platform::FillRect(screen.GetCanvas(), platform::Rect{0, 0, width, height}, colour);
+}
+
+void RpbDialog::RepaintBackground() {
+  if (!m_fileShown) {
+    FillPictureArea(m_options.windowColour);
+    return;
+  }
+  int width = 0, height = 0;
+  ClientSize(&width, &height);
+  std::lock_guard<std::mutex> guard(m_pictureLock);
+  const std::optional<Rect> destination =
+      m_lastPicture.Empty() ? std::nullopt
+                            : DestinationRect(m_lastSetUpWidth, m_lastPicture.width,
+                                              m_lastPicture.height, width, height);
+  platform::ScreenLock screen = m_window.LockScreen();
+  if (!destination) {
+    platform::FillRect(screen.GetCanvas(), platform::Rect{0, 0, width, height},
+                       platform::Rgb{0, 0, 0});
+    return;
+  }
+  FillAround(screen.GetCanvas(), width, height, *destination, platform::Rgb{0, 0, 0});
+  platform::SmoothStretchToScreen(screen.Image(), m_lastPicture, destination->x, destination->y,
+                                  destination->width, destination->height);
+}
+
+}  // namespace playback
