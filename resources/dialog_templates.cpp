@@ -1,4 +1,4 @@
-// Templates 138 ("Connect"), 139 (the live view) and 172 ("IO Control").
+// Templates 138 ("Connect"), 139 (the live view), 172 ("IO Control") and 174 (remote playback).
 #include "resources/dialog_templates.h"
 
 #include "resources/string_ids.h"
@@ -48,10 +48,23 @@ constexpr ControlTemplate kIoControlControls[] = {
     {2, K::kButton, kTextExit, {58, 160, 44, 15}},
 };
 
+// The day tree over the list of a day's recording times, then the camera list beside the time
+// stamp, and the play position under them. The camera list's height counts its opened list.
+// The time stamp shares its row with the camera list: the list is hidden while a recording
+// plays, and the dialog moves the slider and the time stamp to its bottom anyway.
+constexpr ControlTemplate kPlaybackControls[] = {
+    {1018, K::kTree, 0, {7, 10, 120, 54}},
+    {1025, K::kReportList, 0, {7, 64, 120, 55}},
+    {1027, K::kSlider, 0, {7, 128, 118, 15}},
+    {1029, K::kDropDownList, 0, {54, 122, 72, 30}},
+    {1037, K::kStatic, kTextTimStamp, {14, 122, 112, 8}},
+};
+
 constexpr DialogTemplate kTemplates[] = {
     {kConnectTemplate, kTextConnect, {0, 0, 200, 126}, kConnectControls},
     {kLiveViewTemplate, 0, {0, 0, 160, 180}, kLiveViewControls},
     {kIoControlTemplate, kTextIoControl, {0, 0, 160, 180}, kIoControlControls},
+    {kPlaybackTemplate, 0, {0, 0, 134, 156}, kPlaybackControls},
 };
 
 }  // namespace

@@ -9,6 +9,7 @@ namespace res {
 inline constexpr int kConnectTemplate = 138;
 inline constexpr int kLiveViewTemplate = 139;
 inline constexpr int kIoControlTemplate = 172;
+inline constexpr int kPlaybackTemplate = 174;
 // The id of a control that nothing refers to, such as a field's label.
 inline constexpr int kNoControlId = -1;
 
@@ -20,7 +21,9 @@ enum class ControlKind {
   kDropDownList,        // a list that shows only its selection
   kHiddenDropDownList,  // a list the dialog keeps beside another one, never shown
   kButton,
-  kTree,  // a tree with lines and buttons, also at its root
+  kTree,        // a tree with lines and buttons, also at its root
+  kReportList,  // a list of rows under a header of columns, one row chosen at a time
+  kSlider,      // a horizontal slider
 };
 
 // A rectangle in dialog units: a quarter of the dialog font's average character width

@@ -68,6 +68,8 @@ enum ShellText : uint32_t {
   kTextPlaybackNotAvailable = 61109,
   kTextIpCannotBeEmpty = 61110,
   kTextIpCheckIsEmpty = 61111,
+  kTextTavixRpb = 61112,
+  kTextInitImgViewDlgError = 61113,
 };
 
 // Texts of the Connect dialog (template 138) and of the launch that runs it.
@@ -195,8 +197,8 @@ enum CommandText : uint32_t {
   kCmd65535 = 65535,  // "Previous"
 };
 
-// Texts of remote playback: its connect messages, the browser's labels, and the tooltips of
-// its toolbar, named by their command ids.
+// Texts of remote playback: its connect messages, the browser's labels, the tooltips of its
+// toolbar, named by their command ids, and the texts of saving a recording to a file.
 enum PlaybackText : uint32_t {
   kCmd32902 = 32902,  // "Play Selected File"
   kCmd32903 = 32903,  // "Stop Play File"
@@ -211,6 +213,13 @@ enum PlaybackText : uint32_t {
   kTextOpenDbFailed = 61306,
   kTextDayLightSave = 61307,
   kTextRpbDate = 61308,
+  kTextTimStamp = 61309,
+  kTextSaveRecording = 61310,
+  kTextSavingRecording = 61311,
+  kTextCancelSave = 61312,
+  kTextRecordingSaved = 61313,  // %1 is the number of pictures written
+  kTextRecordingNotSaved = 61314,
+  kTextWaitingForRecorder = 61315,
 };
 
 // Texts of the camera status table and of the I/O alarm dialog (template 172). The four state

@@ -1,4 +1,5 @@
-// Toolbar 136, the main frame's command bar, and 142-170, the live view's function bars.
+// Toolbar 136, the main frame's command bar, 142-170, the live view's function bars, and 175,
+// the remote playback dialog's.
 #include "resources/toolbars.h"
 
 namespace res {
@@ -26,6 +27,9 @@ constexpr uint32_t kOutputBar[] = {32864, 32895, 32848, 32849, 32850, 32851, 328
 constexpr uint32_t kInOutBar[] = {32867, 32865, 32866};
 constexpr uint32_t kMonitoringBar[] = {32879, 32875, 32876, 32877, 32878};
 
+// Play and Pause stand side by side in the resource; the dialog hides one of the two.
+constexpr uint32_t kPlaybackBar[] = {32902, 32905, 32903, 32904, 32906};
+
 constexpr ToolbarTemplate kToolbars[] = {
     {kCommandBarToolbar, kCommandBar},
     {142, kMoveBar},
@@ -38,6 +42,7 @@ constexpr ToolbarTemplate kToolbars[] = {
     {166, kOutputBar},
     {168, kInOutBar},
     {170, kMonitoringBar},
+    {kPlaybackToolbar, kPlaybackBar},
 };
 
 }  // namespace

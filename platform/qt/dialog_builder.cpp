@@ -4,12 +4,15 @@
 #include <QAction>
 #include <QDialog>
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSlider>
 #include <QToolBar>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/qt/drop_down_box.h"
@@ -62,6 +65,21 @@ QWidget* MakeControl(const res::ControlTemplate& control, QWidget* parent) {
       tree->setRootIsDecorated(true);
       return tree;
     }
+    case res::ControlKind::kReportList: {
+      // Flat rows under a header; the dialog adds the columns. A row is chosen whole, one at a
+      // time, and a column keeps the width it was given rather than stretching to the edge.
+      auto* list = new QTreeWidget(parent);
+      list->setColumnCount(0);
+      list->setHeaderHidden(false);
+      list->setRootIsDecorated(false);
+      list->setItemsExpandable(false);
+      list->setSelectionMode(QAbstractItemView::SingleSelection);
+      list->setSelectionBehavior(QAbstractItemView::SelectRows);
+      list->header()->setStretchLastSection(false);
+      return list;
+    }
+    case res::ControlKind::kSlider:
+      return new QSlider(Qt::Horizontal, parent);
   }
   return nullptr;
 }
@@ -85,9 +103,20 @@ void BuildDialog(const res::DialogTemplate& tpl, QDialog& dialog, QWidget* paren
     if (!widget) continue;
     if (control.id != res::kNoControlId) widget->setObjectName(QString::number(control.id));
     const QSize origin = DialogUnitsToPixels(dialog, control.rect.x, control.rect.y);
-    const QSize size = DialogUnitsToPixels(dialog, control.rect.width, control.rect.height);
+    QSize size = DialogUnitsToPixels(dialog, control.rect.width, control.rect.height);
+    // A list box's template height counts its list as it hangs down when opened; the box
+    // itself is one line high.
+    if (qobject_cast<QComboBox*>(widget))
+      size.setHeight(std::min(size.height(), widget->sizeHint().height()));
     widget->setGeometry(origin.width(), origin.height(), size.width(), size.height());
   }
+}
+
+void AddReportColumn(QTreeWidget& list, const QString& title, int width) {
+  const int column = list.columnCount();
+  list.setColumnCount(column + 1);
+  list.headerItem()->setText(column, title);
+  list.setColumnWidth(column, width);
 }
 
 QWidget* FindControl(const QWidget& dialog, int id) {

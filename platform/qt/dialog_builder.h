@@ -13,7 +13,9 @@
 
 class QAction;
 class QDialog;
+class QString;
 class QToolBar;
+class QTreeWidget;
 class QWidget;
 
 namespace platform {
@@ -21,9 +23,14 @@ namespace platform {
 // Sets the dialog's title and size from `tpl` and creates its controls as children of
 // `parent` (the dialog itself when null), each at its place and with its initial text:
 // statics are QLabel, edits QLineEdit, lists DropDownBox (with an edit field when the template
-// says so), buttons QPushButton, trees QTreeWidget (one column, no header). Every control carries
-// its id as its object name. GUI thread.
+// says so), buttons QPushButton, trees QTreeWidget (one column, no header), report lists
+// QTreeWidget (a header, no columns yet, flat rows, one whole row selected at a time), sliders a
+// horizontal QSlider. A list box is no taller than one line: its template height includes the
+// opened list. Every control carries its id as its object name. GUI thread.
 void BuildDialog(const res::DialogTemplate& tpl, QDialog& dialog, QWidget* parent = nullptr);
+
+// Appends a column headed `title`, `width` pixels wide, to a report list. GUI thread.
+void AddReportColumn(QTreeWidget& list, const QString& title, int width);
 
 // The control of `id` among the descendants of `dialog`; null when it has none.
 QWidget* FindControl(const QWidget& dialog, int id);
