@@ -65,7 +65,6 @@ enum ShellText : uint32_t {
   kTextWait = 61106,
   kTextIoTime = 61107,
   kTextIoWait = 61108,
-  kTextPlaybackNotAvailable = 61109,
   kTextIpCannotBeEmpty = 61110,
   kTextIpCheckIsEmpty = 61111,
   kTextTavixRpb = 61112,

@@ -147,7 +147,6 @@ constexpr Entry kTable[] = {
     {kTextWait, "Wait"},
     {kTextIoTime, "IO Time"},
     {kTextIoWait, "IO Wait"},
-    {kTextPlaybackNotAvailable, "Remote playback is not available yet"},
     {kTextIpCannotBeEmpty, "IP Cannot be empty"},
     {kTextIpCheckIsEmpty, "IP Check is empty"},
     {kTextTavixRpb, "Tavix Rpb"},

@@ -1,4 +1,5 @@
-// The desktop program's command line: a quick launch of the live view and screenshots.
+// The desktop program's command line: quick launches of the live view and of remote playback,
+// and screenshots.
 #pragma once
 
 #include <QStringList>
@@ -6,12 +7,19 @@
 #include <optional>
 
 #include "app/core/connect_settings.h"
+#include "playback/dialog/rpb_dialog.h"
 
 namespace app {
 
 struct LaunchOptions {
   // Set by --live HOST:PORT [--user NAME]: the live view runs on that recorder at once.
   std::optional<ConnectSettings> live;
+  // Set by --playback HOST:PORT [--user NAME]: the playback dialog runs on that recorder at
+  // once; with --camera N --day YYYYMMDD --time HH:MM:SS it plays that recording.
+  std::optional<ConnectSettings> playback;
+  std::optional<playback::RecordingChoice> recording;
+  // --remember: the quick launch's server enters the history as the Connect dialog's OK would.
+  bool remember = false;
   // --screenshot FILE [--screenshot-delay SECONDS]: after the delay the window in front is
   // saved as a picture and the program ends.
   QString screenshotFile;

@@ -1,4 +1,5 @@
-// The tavix desktop program: the main window, and on request a live view started at once.
+// The tavix desktop program: the main window, and on request a live view or remote playback
+// started at once.
 #include <QApplication>
 #include <QDialog>
 #include <QStringList>
@@ -32,9 +33,15 @@ int main(int argc, char** argv) {
   application.InitInstance();
   app::CMainFrame& frame = application.MainFrame();
 
+  application.SetRememberGivenSettings(options.remember);
   if (options.live) {
     application.Settings() = *options.live;
     QTimer::singleShot(0, &frame, [&frame] { frame.View().OnLiveView(); });
+  }
+  if (options.playback) {
+    application.Settings() = *options.playback;
+    if (options.recording) frame.View().SetRecordingToPlay(*options.recording);
+    QTimer::singleShot(0, &frame, [&frame] { frame.View().OnRemotePlayBack(); });
   }
 
   int exitCode = 0;
@@ -44,7 +51,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tavix: cannot write %s\n", qPrintable(options.screenshotFile));
         exitCode = 1;
       }
-      // A live view in front ends the regular way, with its teardown, before the program.
+      // A live view or playback in front ends the regular way, with its teardown, before the
+      // program.
       if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
         dialog->reject();
       QTimer::singleShot(0, qApp, &QCoreApplication::quit);

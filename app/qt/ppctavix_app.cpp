@@ -3,10 +3,13 @@
 
 #include <QApplication>
 
+#include <new>
+
 #include "app/core/connect_form.h"
 #include "app/qt/connect_dialog.h"
 #include "app/qt/img_view_dlg.h"
 #include "app/qt/main_frame.h"
+#include "app/qt/rpb_dlg.h"
 #include "app/qt/text.h"
 #include "platform/settings/registry.h"
 #include "resources/string_ids.h"
@@ -15,25 +18,35 @@ namespace app {
 
 namespace {
 
-// The live view's question: the Connect dialog, run modally and destroyed after it closes.
-void RunConnectDialog(QWidget* parent, ConnectSettings& settings) {
-  ConnectDialog dialog(ConnectMode::kLiveView, settings, parent);
+// The launch's question: the Connect dialog, run modally and destroyed after it closes.
+void RunConnectDialog(QWidget* parent, ConnectMode mode, ConnectSettings& settings) {
+  ConnectDialog dialog(mode, settings, parent);
   dialog.exec();
 }
 
-// Enters given settings into the live history through the Connect dialog's own OK, so that
-// they are stored (and normalised: "Guest" without a password, the default snapshot folder)
-// exactly as if the user had typed them.
-void ConfirmGivenSettings(ConnectSettings& settings) {
+// Enters given settings into the history of `mode` through the Connect dialog's own OK, so
+// that they are stored (and normalised: "Guest" without a password, the default snapshot
+// folder) exactly as if the user had typed them.
+void ConfirmGivenSettings(ConnectMode mode, ConnectSettings& settings) {
   platform::Registry registry;
-  ConnectForm form(ConnectMode::kLiveView, &registry);
+  ConnectForm form(mode, &registry);
   form.Open();
   form.SetHostText(settings.host);
   form.SetPortText(settings.port);
   form.SetUserText(settings.user);
   form.SetPasswordText(settings.password);
-  form.SetSnapshotPathText(settings.snapshot_path);
+  if (mode == ConnectMode::kLiveView) form.SetSnapshotPathText(settings.snapshot_path);
+  const int32_t kind = settings.recorder_kind;
   form.Ok(&settings);
+  settings.recorder_kind = kind;
+}
+
+// Given settings used without the history: normalised as the dialog's OK would, with nothing
+// stored.
+void NormaliseGivenSettings(ConnectSettings& settings) {
+  if (settings.user.empty()) settings.user = kGuestUser;
+  if (settings.user == kGuestUser) settings.password.clear();
+  if (settings.snapshot_path.empty()) settings.snapshot_path = kDefaultSnapshotPath;
 }
 
 }  // namespace
@@ -57,23 +70,37 @@ void CPpctavixApp::InitInstance() {
   m_mainFrame->show();
 }
 
-void CPpctavixApp::AskForServer(QWidget* parent) {
+void CPpctavixApp::AskForServer(QWidget* parent, ConnectMode mode) {
   const bool first = !m_asked;
   m_asked = true;
   if (first && m_settings.confirmed) {
-    ConfirmGivenSettings(m_settings);
+    if (m_rememberGiven) {
+      ConfirmGivenSettings(mode, m_settings);
+    } else {
+      NormaliseGivenSettings(m_settings);
+    }
     return;
   }
-  if (m_askForServer) m_askForServer(parent, m_settings);
+  if (m_askForServer) m_askForServer(parent, mode, m_settings);
 }
 
 void CPpctavixApp::DestroyDialogs() {
   m_liveView.reset();
+  m_playback.reset();
 }
 
 ImgViewDlg& CPpctavixApp::CreateLiveView(QWidget* parent) {
   m_liveView = std::make_unique<ImgViewDlg>(m_settings, parent);
   return *m_liveView;
+}
+
+RpbDlg* CPpctavixApp::CreatePlayback(QWidget* parent) {
+  try {
+    m_playback = std::make_unique<RpbDlg>(m_settings, parent);
+  } catch (const std::bad_alloc&) {
+    m_playback.reset();
+  }
+  return m_playback.get();
 }
 
 }  // namespace app

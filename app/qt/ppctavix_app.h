@@ -1,10 +1,11 @@
 // CPpctavixApp: the application object: the connect settings, the main frame and the dialogs
-// the launcher creates.
+// the launcher creates (the live view's and the playback's).
 #pragma once
 
 #include <functional>
 #include <memory>
 
+#include "app/core/connect_form.h"
 #include "app/core/connect_settings.h"
 
 class QWidget;
@@ -13,6 +14,7 @@ namespace app {
 
 class CMainFrame;
 class ImgViewDlg;
+class RpbDlg;
 
 // Brings the network connection up before a launch. On this platform the network is there or
 // the connect fails on its own, so it reports connected at once.
@@ -21,7 +23,8 @@ bool BringUpNetwork();
 class CPpctavixApp {
  public:
   // Asks the user for the server, leaving the answer in the settings (confirmed or not).
-  using ServerQuestion = std::function<void(QWidget* parent, ConnectSettings& settings)>;
+  using ServerQuestion =
+      std::function<void(QWidget* parent, ConnectMode mode, ConnectSettings& settings)>;
 
   CPpctavixApp();
   ~CPpctavixApp();
@@ -39,20 +42,29 @@ class CPpctavixApp {
   // as they are.
   void SetServerQuestion(ServerQuestion question) { m_askForServer = std::move(question); }
   // Settings confirmed before the first launch (the command line's quick launch) answer that
-  // launch in place of the dialog, and enter the history as the dialog's OK would enter them.
-  void AskForServer(QWidget* parent);
+  // launch in place of the dialog. They enter the history of `mode` only when `remember` was
+  // asked for, and then as the dialog's OK would enter them: a scripted launch leaves no
+  // credentials behind unless told to.
+  void AskForServer(QWidget* parent, ConnectMode mode);
+  void SetRememberGivenSettings(bool remember) { m_rememberGiven = remember; }
 
-  // Destroys the live view dialog of the previous launch, if any.
+  // Destroys the live view and playback dialogs of the previous launch, if any.
   void DestroyDialogs();
   // Creates the live view dialog from the settings; it is kept until the next launch.
   ImgViewDlg& CreateLiveView(QWidget* parent);
   ImgViewDlg* CurrentLiveView() { return m_liveView.get(); }
+  // Creates the playback dialog from the settings; it is kept until the next launch. Null when
+  // it cannot be made.
+  RpbDlg* CreatePlayback(QWidget* parent);
+  RpbDlg* CurrentPlayback() { return m_playback.get(); }
 
  private:
   ConnectSettings m_settings;
   ServerQuestion m_askForServer;
   bool m_asked = false;  // set once a launch has asked for the server
+  bool m_rememberGiven = false;
   std::unique_ptr<ImgViewDlg> m_liveView;
+  std::unique_ptr<RpbDlg> m_playback;
   std::unique_ptr<CMainFrame> m_mainFrame;
 };
 

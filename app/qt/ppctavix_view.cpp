@@ -1,4 +1,4 @@
-// CPpctavixView: drawing the welcome text and launching the live view.
+// CPpctavixView: drawing the welcome text and launching the live view and remote playback.
 #include "app/qt/ppctavix_view.h"
 
 #include <QApplication>
@@ -7,6 +7,7 @@
 
 #include "app/qt/img_view_dlg.h"
 #include "app/qt/ppctavix_app.h"
+#include "app/qt/rpb_dlg.h"
 #include "app/qt/text.h"
 #include "resources/string_ids.h"
 
@@ -46,7 +47,7 @@ void CPpctavixView::OnLiveView() {
   window()->setWindowTitle(Text(res::kTextTavixLive));
 
   ConnectSettings& settings = m_app.Settings();
-  m_app.AskForServer(this);
+  m_app.AskForServer(this, ConnectMode::kLiveView);
   if (settings.host.empty()) {
     if (settings.confirmed) {
       // Both messages, one after the other, for one OK with an empty host.
@@ -65,7 +66,29 @@ void CPpctavixView::OnLiveView() {
 
 void CPpctavixView::OnRemotePlayBack() {
   m_app.DestroyDialogs();
-  ShowMessage(this, res::kTextPlaybackNotAvailable);
+  window()->setWindowTitle(Text(res::kTextTavixRpb));
+
+  ConnectSettings& settings = m_app.Settings();
+  m_app.AskForServer(this, ConnectMode::kPlayback);
+  if (settings.host.empty()) {
+    if (settings.confirmed) {
+      ShowMessage(this, res::kTextIpCannotBeEmpty);
+      ShowMessage(this, res::kTextIpCheckIsEmpty);
+    }
+    return;
+  }
+  if (!settings.confirmed) return;
+  RpbDlg* dialog = m_app.CreatePlayback(window());
+  if (!dialog) {
+    ShowMessage(this, res::kTextInitImgViewDlgError);
+    return;
+  }
+  if (m_recording) {
+    dialog->PlayRecording(*m_recording);
+    m_recording.reset();
+  }
+  dialog->exec();
+  update();
 }
 
 }  // namespace app

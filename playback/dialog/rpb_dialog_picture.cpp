@@ -56,10 +56,10 @@ void RpbDialog::PictureShown(uint32_t shown) {
 }
 
 void RpbDialog::FillPictureArea(platform::Rgb colour) {
-  int width = 0, height = 0;
-  ClientSize(&width, &height);
+  // The covered rows too: the slider that lies there is hidden while browsing.
+  const platform::Size size = m_window.ClientSize();
   platform::ScreenLock screen = m_window.LockScreen();
-  platform::FillRect(screen.GetCanvas(), platform::Rect{0, 0, width, height}, colour);
+  platform::FillRect(screen.GetCanvas(), platform::Rect{0, 0, size.width, size.height}, colour);
 }
 
 void RpbDialog::RepaintBackground() {

@@ -365,8 +365,10 @@ TEST_F(ConnectDialogTest, OkWithAnEmptyHostShowsBothMessages) {
 }
 
 // The live view runs on the recorder the user confirmed, whether in the dialog or on the
-// command line; both enter it into the history the same way.
-TEST_F(ConnectDialogTest, ConfirmedServerRunsTheLiveViewAndEntersTheHistory) {
+// command line. The dialog's OK enters it into the history; the command line's quick launch
+// stores nothing (its password came from the environment) unless asked to remember it, and
+// then as the dialog would.
+TEST_F(ConnectDialogTest, ConfirmedServerRunsTheLiveViewAndEntersTheHistoryWhenAskedTo) {
   sim::RecorderConfig config;
   config.generation = sim::Generation::kTagged;
   std::unique_ptr<sim::Recorder> recorder =
@@ -375,11 +377,19 @@ TEST_F(ConnectDialogTest, ConfirmedServerRunsTheLiveViewAndEntersTheHistory) {
   const QString port = QString::number(recorder->Port());
   const HistoryEntry entry{u"127.0.0.1", port.toStdU16String(), u"admin", u"1234"};
 
-  enum class Through { kDialog, kCommandLine };
-  for (Through through : {Through::kDialog, Through::kCommandLine}) {
-    SCOPED_TRACE(through == Through::kDialog ? "dialog" : "command line");
+  enum class Through { kDialog, kCommandLine, kCommandLineRemembered };
+  for (Through through :
+       {Through::kDialog, Through::kCommandLine, Through::kCommandLineRemembered}) {
+    SCOPED_TRACE(through == Through::kDialog        ? "dialog"
+                 : through == Through::kCommandLine ? "command line"
+                                                    : "command line with --remember");
+    {
+      platform::Registry registry;
+      registry.DeleteKey(app::kLiveHistoryKey);
+    }
     Launch launch;
-    if (through == Through::kCommandLine) {
+    if (through != Through::kDialog) {
+      launch.application.SetRememberGivenSettings(through == Through::kCommandLineRemembered);
       app::ConnectSettings& given = launch.application.Settings();
       given = {};
       given.confirmed = 1;
@@ -413,7 +423,11 @@ TEST_F(ConnectDialogTest, ConfirmedServerRunsTheLiveViewAndEntersTheHistory) {
     EXPECT_TRUE(sawLiveView);
     ASSERT_NE(launch.application.CurrentLiveView(), nullptr);
     EXPECT_EQ(launch.application.Settings().snapshot_path, u"SnapShot");
-    EXPECT_EQ(Stored(), std::vector<HistoryEntry>{entry});
+    if (through == Through::kCommandLine) {
+      EXPECT_TRUE(Stored().empty());
+    } else {
+      EXPECT_EQ(Stored(), std::vector<HistoryEntry>{entry});
+    }
     launch.application.DestroyDialogs();
   }
   recorder->Stop();

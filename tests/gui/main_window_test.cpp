@@ -1,5 +1,5 @@
-// The main window: its title, command bar and welcome text, the playback command's message,
-// and the command line's quick launch.
+// The main window: its title, command bar and welcome text, the launch's messages, and the
+// command line's quick launches.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -47,16 +47,6 @@ TEST(MainWindow, TitleReturnsToWelcomeWhenTheViewRepaints) {
   frame.View().update();
   EXPECT_TRUE(
       gui_test::RunUntil([&] { return frame.windowTitle() == QStringLiteral("Welcome Tavix"); }));
-}
-
-TEST(MainWindow, RemotePlayBackSaysItIsNotAvailable) {
-  gui_test::EnsureApplication();
-  app::CPpctavixApp application;
-  application.InitInstance();
-  gui_test::MessageBoxAnswerer answerer;
-  application.MainFrame().Command(app::CMainFrame::kRemotePlayBack)->trigger();
-  ASSERT_EQ(answerer.Texts().size(), 1);
-  EXPECT_EQ(answerer.Texts()[0], QStringLiteral("Remote playback is not available yet"));
 }
 
 TEST(MainWindow, LiveViewWithAnEmptyConfirmedHostShowsBothMessages) {
@@ -115,6 +105,52 @@ TEST(CommandLine, QuickLaunchAndScreenshotOptions) {
     EXPECT_EQ(options.live->user, c.user);
     EXPECT_EQ(options.live->password, u"secret");
     EXPECT_EQ(options.live->confirmed, 1u);
+  }
+}
+
+TEST(CommandLine, PlaybackQuickLaunchChoosesARecordingWhenAllThreePartsAreGiven) {
+  struct Case {
+    QStringList arguments;
+    bool ok;
+    bool recording = false;
+    bool remember = false;
+  } cases[] = {
+      {{"--playback", "127.0.0.1:5001"}, true},
+      {{"--playback", "h:1", "--camera", "2", "--day", "20071215", "--time", "17:00:30"},
+       true,
+       true},
+      {{"--remember", "--playback", "h:1"}, true, false, true},
+      {{"--remember", "--live", "h:1"}, true, false, true},
+      {{"--playback", "h:1", "--camera", "2"}, false},
+      {{"--camera", "2", "--day", "20071215", "--time", "17:00:30"}, false},
+      {{"--live", "h:1", "--camera", "2", "--day", "20071215", "--time", "17:00:30"}, false},
+      {{"--playback", "h:1", "--camera", "17", "--day", "20071215", "--time", "17:00:30"}, false},
+      {{"--playback", "h:1", "--camera", "2", "--day", "20071315", "--time", "17:00:30"}, false},
+      {{"--playback", "h:1", "--camera", "2", "--day", "20071215", "--time", "17:60:30"}, false},
+      {{"--playback", "h:1", "--camera", "2", "--day", "2007121", "--time", "17:00:30"}, false},
+      {{"--playback", "h:1", "--live", "h:2"}, false},
+      {{"--remember"}, false},
+      {{"--playback", "h"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments.join(' ').toStdString());
+    const app::LaunchOptions options = app::ParseCommandLine(c.arguments, QStringLiteral("secret"));
+    EXPECT_EQ(options.error.isEmpty(), c.ok) << options.error.toStdString();
+    if (!c.ok) continue;
+    EXPECT_EQ(options.remember, c.remember);
+    ASSERT_EQ(options.recording.has_value(), c.recording);
+    if (c.recording) {
+      EXPECT_EQ(options.recording->camera, 2);
+      EXPECT_EQ(options.recording->date, 20071215u);
+      EXPECT_EQ(options.recording->hour, 17);
+      EXPECT_EQ(options.recording->minute, 0);
+      EXPECT_EQ(options.recording->second, 30);
+    }
+    if (options.playback) {
+      EXPECT_EQ(options.playback->user, u"admin");
+      EXPECT_EQ(options.playback->password, u"secret");
+      EXPECT_EQ(options.playback->confirmed, 1u);
+    }
   }
 }
 
