@@ -84,6 +84,7 @@ enum ConnectText : uint32_t {
   kTextOk = 61209,
   kTextCancel = 61210,
   kTextCannotStartUpNetwork = 61211,
+  kTextHistoryNotSaved = 61212,
 };
 
 // Texts of the live view's function bar commands, named by their command ids: a button's

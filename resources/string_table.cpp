@@ -162,6 +162,7 @@ constexpr Entry kTable[] = {
     {kTextOk, "OK"},
     {kTextCancel, "CANCEL"},
     {kTextCannotStartUpNetwork, "Cannot StartUp the Network"},
+    {kTextHistoryNotSaved, "The server history could not be saved"},
     {kTextNetworkError, "Network Error"},
     {kTextConnectFailed, "Connect Failed"},
     {kTextSendWorkPathError, "Send WorkPath Error"},

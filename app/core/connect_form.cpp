@@ -53,7 +53,7 @@ void ConnectForm::SelectRecorderKind(int index) {
   m_recorderKind = index >= 0 && static_cast<size_t>(index) < m_recorderKinds.size() ? index : -1;
 }
 
-void ConnectForm::Ok(ConnectSettings* settings) {
+HistorySave ConnectForm::Ok(ConnectSettings* settings) {
   settings->host = m_host;
   if (!m_port.empty()) settings->port = m_port;
   settings->user = m_user.empty() ? std::u16string(kGuestUser) : m_user;
@@ -64,8 +64,7 @@ void ConnectForm::Ok(ConnectSettings* settings) {
   settings->recorder_kind = m_recorderKind;
   settings->confirmed = 1;
   // The history keeps the texts as typed: an empty user name stays empty there.
-  SaveHistory(m_registry, HistoryKey(), m_history,
-              HistoryEntry{m_host, m_port, m_user, m_password});
+  return SaveHistory(m_registry, HistoryKey(), HistoryEntry{m_host, m_port, m_user, m_password});
 }
 
 void ConnectForm::Cancel(ConnectSettings* settings) const {

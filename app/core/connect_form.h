@@ -25,7 +25,8 @@ inline constexpr std::u16string_view kRecorderKindVideoServer = u"Video Server";
 // The widgets show this state and forward the user's input to it; everything runs on the
 // user-interface thread. The history entries are the four parallel lists of the dialog (host
 // and port lists shown, user and password lists hidden). The registry may be null or closed:
-// the form then shows no history and OK still fills the settings.
+// the form then shows no history, and OK still fills the settings and reports the history as
+// not saved.
 class ConnectForm {
  public:
   ConnectForm(ConnectMode mode, platform::Registry* registry);
@@ -48,8 +49,10 @@ class ConnectForm {
   // Selects an "MDB Type" item; -1 or an index outside the list selects none.
   void SelectRecorderKind(int index);
 
-  // OK: fills `settings` and records the server in the history (when the store allows).
-  void Ok(ConnectSettings* settings);
+  // OK: fills `settings` and records the server in the history, merged with what another
+  // process may have saved since Open(). The settings are filled whatever becomes of the
+  // history; kFailed tells that the store refused the server, which the user should be told.
+  HistorySave Ok(ConnectSettings* settings);
   // Cancel: only marks the settings as not confirmed.
   void Cancel(ConnectSettings* settings) const;
   // "Clear History": removes the stored history and empties the lists and the password.

@@ -31,6 +31,23 @@ std::vector<std::string> StaleEntryNames(platform::Registry* registry, std::stri
   return stale;
 }
 
+// Writes `entries` as the whole history under the existing `key`, newest first.
+bool WriteEntries(platform::Registry* registry, std::string_view key,
+                  const std::vector<HistoryEntry>& entries) {
+  std::vector<platform::NamedValue> values;
+  const int count = static_cast<int>(entries.size());
+  for (int i = 0; i < count; ++i) {
+    const HistoryEntry& entry = entries[i];
+    values.push_back({HistoryValueName(HistoryField::kHost, i), EncodeHistoryText(entry.host)});
+    values.push_back({HistoryValueName(HistoryField::kPort, i), EncodeHistoryText(entry.port)});
+    values.push_back({HistoryValueName(HistoryField::kUser, i), EncodeHistoryText(entry.user)});
+    values.push_back(
+        {HistoryValueName(HistoryField::kPassword, i), EncodeHistoryPassword(entry.password)});
+  }
+  values.push_back({kCountValueName, EncodeHistoryCount(count)});
+  return registry->WriteValues(key, values, StaleEntryNames(registry, key, count));
+}
+
 }  // namespace
 
 std::vector<HistoryEntry> LoadHistory(platform::Registry* registry, std::string_view key) {
@@ -67,35 +84,33 @@ std::vector<HistoryEntry> OrderHistory(const std::vector<HistoryEntry>& current,
   return ordered;
 }
 
-bool SaveHistory(platform::Registry* registry, std::string_view key,
-                 const std::vector<HistoryEntry>& current, const HistoryEntry& typed) {
-  if (registry == nullptr || typed.host.empty()) return false;
+HistorySave SaveHistory(platform::Registry* registry, std::string_view key,
+                        const HistoryEntry& typed) {
+  if (typed.host.empty()) return HistorySave::kNotRecorded;
   // An entry too long to be read back would end every later loading at its place, hiding the
   // older servers behind it; it is not recorded.
   for (const std::u16string* text : {&typed.host, &typed.port, &typed.user, &typed.password}) {
-    if (text->size() > kMaxHistoryTextUnits) return false;
+    if (text->size() > kMaxHistoryTextUnits) return HistorySave::kNotRecorded;
   }
-  if (!registry->CreateKey(key)) return false;
-  const std::vector<HistoryEntry> ordered = OrderHistory(current, typed);
-  std::vector<platform::NamedValue> values;
-  const int count = static_cast<int>(ordered.size());
-  for (int i = 0; i < count; ++i) {
-    const HistoryEntry& entry = ordered[i];
-    values.push_back({HistoryValueName(HistoryField::kHost, i), EncodeHistoryText(entry.host)});
-    values.push_back({HistoryValueName(HistoryField::kPort, i), EncodeHistoryText(entry.port)});
-    values.push_back({HistoryValueName(HistoryField::kUser, i), EncodeHistoryText(entry.user)});
-    values.push_back(
-        {HistoryValueName(HistoryField::kPassword, i), EncodeHistoryPassword(entry.password)});
-  }
-  values.push_back({kCountValueName, EncodeHistoryCount(count)});
-  return registry->WriteValues(key, values, StaleEntryNames(registry, key, count));
+  if (registry == nullptr) return HistorySave::kFailed;
+  // The list this dialog loaded may be stale: a dialog of another process may have saved a
+  // server meanwhile. Reading and writing under one lock keeps that server, and no third
+  // process can slip its own write in between.
+  const bool written = registry->Transact([&] {
+    return registry->CreateKey(key) &&
+           WriteEntries(registry, key, OrderHistory(LoadHistory(registry, key), typed));
+  });
+  return written ? HistorySave::kSaved : HistorySave::kFailed;
 }
 
 bool ClearHistory(platform::Registry* registry, std::string_view key) {
-  if (registry == nullptr || !registry->CreateKey(key)) return false;
-  std::vector<std::string> remove = StaleEntryNames(registry, key, 0);
-  remove.push_back(kCountValueName);
-  return registry->WriteValues(key, {}, remove);
+  if (registry == nullptr) return false;
+  return registry->Transact([&] {
+    if (!registry->CreateKey(key)) return false;
+    std::vector<std::string> remove = StaleEntryNames(registry, key, 0);
+    remove.push_back(kCountValueName);
+    return registry->WriteValues(key, {}, remove);
+  });
 }
 
 }  // namespace app

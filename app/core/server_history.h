@@ -39,14 +39,25 @@ std::vector<HistoryEntry> LoadHistory(platform::Registry* registry, std::string_
 std::vector<HistoryEntry> OrderHistory(const std::vector<HistoryEntry>& current,
                                        const HistoryEntry& typed);
 
-// Writes OrderHistory(current, typed) under `key` (created if needed) in one transaction,
-// with "CountVal", and removes the values of entries past the new count so no older password
-// stays behind. An empty host, or a field longer than kMaxHistoryTextUnits, leaves the history
-// as it is. True when the history was written.
-bool SaveHistory(platform::Registry* registry, std::string_view key,
-                 const std::vector<HistoryEntry>& current, const HistoryEntry& typed);
+// What became of a server handed to SaveHistory.
+enum class HistorySave {
+  kSaved,        // the history now begins with it
+  kNotRecorded,  // an empty host or a field too long to read back: by rule, nothing changed
+  kFailed,       // the store could not be read and written: none, damaged, read-only, or
+                 // locked by another process for longer than the store waits
+};
 
-// "Clear History": removes "CountVal" and every entry value under `key`, in one transaction.
+// Records `typed` under `key` (created if needed) as the newest server. Another process may
+// have saved servers since this one loaded its list, so the history is read again with the
+// store's write lock held, and OrderHistory(what is stored now, typed) is written in the same
+// transaction, with "CountVal"; the values of entries past the new count are removed so no
+// older password stays behind. An empty host, or a field longer than kMaxHistoryTextUnits,
+// leaves the history as it is. `registry` may be null.
+HistorySave SaveHistory(platform::Registry* registry, std::string_view key,
+                        const HistoryEntry& typed);
+
+// "Clear History": removes "CountVal" and every entry value under `key`, in one transaction
+// under the store's write lock.
 // True when the key exists afterwards and holds no history.
 bool ClearHistory(platform::Registry* registry, std::string_view key);
 

@@ -4,13 +4,16 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 
 #include <algorithm>
 
 #include "app/core/port_filter.h"
+#include "app/qt/text.h"
 #include "platform/qt/dialog_builder.h"
 #include "resources/dialog_templates.h"
+#include "resources/string_ids.h"
 
 namespace app {
 
@@ -145,7 +148,13 @@ void ConnectDialog::ClearHistory() {
 }
 
 void ConnectDialog::accept() {
-  m_form.Ok(&m_settings);
+  if (m_form.Ok(&m_settings) == HistorySave::kFailed) {
+    // The connection still goes ahead with what was typed; the user learns why this server
+    // will not be offered next time.
+    QMessageBox box(QMessageBox::NoIcon, windowTitle(), Text(res::kTextHistoryNotSaved),
+                    QMessageBox::Ok, this);
+    box.exec();
+  }
   QDialog::accept();
 }
 

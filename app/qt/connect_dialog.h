@@ -20,7 +20,9 @@ namespace app {
 // The widgets show a ConnectForm and forward every edit to it; the form holds the rules. The
 // dialog opens the user's settings store for its own life, so the history it shows is the one
 // on disk now. On OK the confirmed values land in `settings` (which must outlive the dialog)
-// and the history is updated; on cancel only `settings.confirmed` changes. UI thread only.
+// and the history is updated, keeping what other processes saved meanwhile; when the store
+// refuses the update a message box says so before the dialog closes with OK all the same. On
+// cancel only `settings.confirmed` changes. UI thread only.
 class ConnectDialog final : public QDialog {
  public:
   // Control ids of the template; the widgets carry them as object names.

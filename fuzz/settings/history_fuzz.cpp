@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<app::HistoryEntry> loaded = app::LoadHistory(&registry, key);
   if (loaded.size() > static_cast<size_t>(app::kMaxHistoryEntries)) std::abort();
   const app::HistoryEntry typed{u"10.0.0.1", u"8000", u"admin", u"pw"};
-  if (!app::SaveHistory(&registry, key, loaded, typed)) std::abort();
+  if (app::SaveHistory(&registry, key, typed) != app::HistorySave::kSaved) std::abort();
   if (app::LoadHistory(&registry, key) != app::OrderHistory(loaded, typed)) std::abort();
   return 0;
 }

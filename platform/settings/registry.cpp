@@ -6,6 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <limits>
+
 #include "platform/settings/user_folders.h"
 
 namespace platform {
@@ -15,8 +18,6 @@ namespace {
 constexpr size_t kMaxKeyPart = 255;
 constexpr size_t kMaxKeyPath = 4096;
 constexpr size_t kMaxValueName = 16383;
-// Long enough to wait out another process's write, short enough not to freeze a dialog.
-constexpr int kBusyTimeoutMs = 5000;
 
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS registry_keys("
@@ -129,7 +130,8 @@ std::string Registry::DefaultPath() {
 
 Registry::Registry() : Registry(DefaultPath()) {}
 
-Registry::Registry(std::string file_path) : m_path(std::move(file_path)) {
+Registry::Registry(std::string file_path, std::chrono::milliseconds lock_wait)
+    : m_path(std::move(file_path)), m_lockWait(lock_wait) {
   Open();
 }
 
@@ -151,7 +153,9 @@ void Registry::Open() {
       return;
     }
   }
-  sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
+  const auto wait_ms = std::clamp<std::chrono::milliseconds::rep>(m_lockWait.count(), 0,
+                                                                  std::numeric_limits<int>::max());
+  sqlite3_busy_timeout(m_db, static_cast<int>(wait_ms));
   // Replaced and deleted values are overwritten with zeros in the file, so a secret that was
   // once stored in a weaker form does not survive in free space.
   Exec("PRAGMA secure_delete = ON");
@@ -170,12 +174,31 @@ bool Registry::Exec(const char* sql) {
 
 template <typename Body>
 bool Registry::InTransaction(Body body) {
+  if (m_transactionDepth > 0) {
+    // The write lock is held already; the savepoint keeps this step all-or-nothing inside the
+    // caller's transaction without ending it.
+    if (!Exec("SAVEPOINT step")) return false;
+    ++m_transactionDepth;
+    const bool done = body();
+    --m_transactionDepth;
+    if (done && Exec("RELEASE step")) return true;
+    Exec("ROLLBACK TO step");
+    Exec("RELEASE step");
+    return false;
+  }
   // IMMEDIATE takes the write lock at once, so two writers queue on the busy timeout instead of
   // deadlocking when both would upgrade a read lock.
   if (!Exec("BEGIN IMMEDIATE")) return false;
-  if (body() && Exec("COMMIT")) return true;
+  ++m_transactionDepth;
+  const bool done = body();
+  --m_transactionDepth;
+  if (done && Exec("COMMIT")) return true;
   Exec("ROLLBACK");
   return false;
+}
+
+bool Registry::Transact(const std::function<bool()>& body) {
+  return IsOpen() && InTransaction(body);
 }
 
 bool Registry::KeyRowExists(const std::string& path) {

@@ -2,6 +2,8 @@
 // an SQLite file in place of the handheld's registry under HKEY_CURRENT_USER.
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,8 +23,8 @@ struct NamedValue {
 // Keys are paths of parts separated by backslashes ("Software\Velmora\TavixV2"); empty parts
 // are ignored, and key paths and value names compare without regard to ASCII case, as the
 // registry's did. Every write is one transaction, so another process sees all of it or none.
-// Two processes may use the same file at once: SQLite's locks order them and a busy timeout
-// waits out the other's short transactions.
+// Two processes may use the same file at once: SQLite's locks order them and each waits out
+// the other's short transactions for a while (the lock wait) before it gives up.
 //
 // A store that cannot be opened or created leaves the object closed; every call then returns
 // false and the caller goes on with its defaults. A store on a file that can be read but not
@@ -32,11 +34,15 @@ class Registry {
   // The store's file: registry.sqlite in ConfigFolder(); empty when there is no home folder.
   static std::string DefaultPath();
 
+  // How long a call waits for another process to finish with the store before it fails:
+  // long enough to wait out another process's write, short enough not to freeze a dialog.
+  static constexpr std::chrono::milliseconds kDefaultLockWait{5000};
+
   // Opens the store at DefaultPath(), creating its folder (0700) and file (0600) if needed.
   Registry();
   // Opens the store in `file_path`, creating the file (0600) and its folder (0700) if needed.
   // ":memory:" gives a store that lives only as long as the object.
-  explicit Registry(std::string file_path);
+  explicit Registry(std::string file_path, std::chrono::milliseconds lock_wait = kDefaultLockWait);
   ~Registry();
   Registry(const Registry&) = delete;
   Registry& operator=(const Registry&) = delete;
@@ -68,16 +74,29 @@ class Registry {
   bool EnumerateValues(std::string_view key, std::vector<std::string>* names);
   bool EnumerateSubkeys(std::string_view key, std::vector<std::string>* names);
 
+  // Runs `body` as one transaction holding the store's write lock, which also shuts out every
+  // other process's writes: what `body` reads through this object is what is stored now, and
+  // nothing changes it before `body`'s own writes land. Commits when `body` returns true and
+  // rolls everything back when it returns false. False when the lock could not be had within
+  // the lock wait, when the store cannot be written (a read-only file or folder, a damaged
+  // file) or when `body` or the commit failed. Calls of this object inside `body` join the
+  // transaction; a write among them that fails undoes only its own part, and `body` decides.
+  // `body` must not use another Registry object on the same file: it would wait for this one.
+  bool Transact(const std::function<bool()>& body);
+
  private:
   void Open();
   bool Exec(const char* sql);
-  // Runs `body` inside BEGIN IMMEDIATE ... COMMIT, rolling back when it returns false.
+  // Runs `body` inside BEGIN IMMEDIATE ... COMMIT, rolling back when it returns false; inside
+  // a transaction already running, within a savepoint of its own.
   template <typename Body>
   bool InTransaction(Body body);
   bool KeyRowExists(const std::string& path);
 
   std::string m_path;
+  std::chrono::milliseconds m_lockWait;
   sqlite3* m_db = nullptr;
+  int m_transactionDepth = 0;
 };
 
 // The canonical form of a key path: parts joined by single backslashes, without leading or

@@ -60,9 +60,12 @@ bool CreatePrivateFolder(const std::string& folder) {
     }
     if (end == std::string::npos) break;
   }
-  if (!IsFolder(folder)) return false;
-  // A folder made earlier by hand with a wider mode would let others list the store's files.
-  ::chmod(folder.c_str(), 0700);
+  struct stat info;
+  if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
+  // A folder made earlier by hand with a wider mode would let others list the store's files,
+  // so what others may do is taken away. The owner's own bits stay: a folder the user made
+  // read-only is meant to stay so, and writing the store then fails where it can be reported.
+  if ((info.st_mode & 077) != 0) ::chmod(folder.c_str(), info.st_mode & 0700);
   return true;
 }
 

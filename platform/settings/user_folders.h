@@ -15,8 +15,9 @@ std::string ConfigFolder();
 std::string DataFolder();
 
 // Creates `folder` and any missing parents. Folders this call creates get mode 0700; the last
-// one is set to 0700 even when it existed, because it holds the user's secrets. Returns true
-// when the folder exists afterwards.
+// one loses every permission of group and others even when it existed, because it holds the
+// user's secrets (its owner's permissions are left as they are). Returns true when the folder
+// exists afterwards.
 bool CreatePrivateFolder(const std::string& folder);
 
 // The folder part of `path` (everything before its last '/'); "/" for a file in the root and

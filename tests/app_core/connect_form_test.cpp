@@ -69,7 +69,7 @@ TEST_F(ConnectFormTest, EachModeShowsItsControlsAndUsesItsKey) {
 }
 
 TEST_F(ConnectFormTest, OpeningChoosesTheNewestEntry) {
-  ASSERT_TRUE(SaveHistory(&m_registry, kLiveHistoryKey, Servers(1, 2), Server(0)));
+  StoreHistory(kLiveHistoryKey, Servers(0, 3));
   ConnectForm form(ConnectMode::kLiveView, &m_registry);
   form.Open();
   EXPECT_EQ(form.History(), Servers(0, 3));
@@ -103,7 +103,7 @@ TEST_F(ConnectFormTest, OpeningWithoutHistoryLeavesTheFieldsEmpty) {
 TEST_F(ConnectFormTest, AGuestFromTheHistoryComesWithoutItsPassword) {
   const HistoryEntry guest{u"dvr", u"80", u"Guest", u"stored"};
   const HistoryEntry lower{u"dvr2", u"80", u"guest", u"kept"};
-  ASSERT_TRUE(SaveHistory(&m_registry, kLiveHistoryKey, {lower}, guest));
+  StoreHistory(kLiveHistoryKey, {guest, lower});
   ConnectForm form(ConnectMode::kLiveView, &m_registry);
   form.Open();
   EXPECT_EQ(form.UserText(), u"Guest");
@@ -196,7 +196,7 @@ TEST_F(ConnectFormTest, OkRecordsTheTextsAsTyped) {
 }
 
 TEST_F(ConnectFormTest, OkChoosingAnOlderEntryMovesItToTheFront) {
-  ASSERT_TRUE(SaveHistory(&m_registry, kPlaybackHistoryKey, Servers(1, 3), Server(0)));
+  StoreHistory(kPlaybackHistoryKey, Servers(0, 4));
   ConnectForm form(ConnectMode::kPlayback, &m_registry);
   form.Open();
   form.ChooseEntry(3);
@@ -269,7 +269,7 @@ TEST_F(ConnectFormTest, CancelOnlyClearsTheConfirmation) {
 }
 
 TEST_F(ConnectFormTest, ClearHistoryEmptiesTheListsNowAndAfterReopening) {
-  ASSERT_TRUE(SaveHistory(&m_registry, kLiveHistoryKey, Servers(1, 2), Server(0)));
+  StoreHistory(kLiveHistoryKey, Servers(0, 3));
   ConnectForm form(ConnectMode::kLiveView, &m_registry);
   form.Open();
   ASSERT_EQ(form.History().size(), 3u);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,17 @@
 #include "tests/settings/temp_folder.h"
 
 namespace app {
+
+// Entries print as their four texts, so a failed comparison of histories can be read.
+inline void PrintTo(const HistoryEntry& entry, std::ostream* out) {
+  const auto narrow = [](const std::u16string& text) {
+    std::string ascii;
+    for (char16_t unit : text) ascii.push_back(unit < 0x80 ? static_cast<char>(unit) : '?');
+    return ascii;
+  };
+  *out << '{' << narrow(entry.host) << ' ' << narrow(entry.port) << ' ' << narrow(entry.user) << ' '
+       << narrow(entry.password) << '}';
+}
 
 class HistoryFixture : public ::testing::Test {
  public:
@@ -42,6 +54,15 @@ class HistoryFixture : public ::testing::Test {
               {HistoryValueName(HistoryField::kPort, index), text(entry.port)},
               {HistoryValueName(HistoryField::kUser, index), text(entry.user)},
               {HistoryValueName(HistoryField::kPassword, index), text(entry.password)}}));
+  }
+  // Makes `entries` the whole history under `key`, newest first, by confirming them oldest
+  // first as a user would have.
+  void StoreHistory(std::string_view key, const std::vector<HistoryEntry>& entries) {
+    m_registry.DeleteKey(key);
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+      ASSERT_EQ(SaveHistory(&m_registry, key, *it), HistorySave::kSaved);
+    }
+    ASSERT_EQ(LoadHistory(&m_registry, key), entries);
   }
   void WriteCount(std::string_view key, const std::u16string& count) {
     ASSERT_TRUE(m_registry.CreateKey(key));

@@ -69,7 +69,7 @@ class ServerHistoryTest : public HistoryFixture {};
 
 TEST_F(ServerHistoryTest, SavedValuesHaveTheirNamesAndTypes) {
   const HistoryEntry typed{u"192.168.0.9", u"8000", u"", u"hunter2"};
-  ASSERT_TRUE(SaveHistory(&m_registry, kLiveHistoryKey, {}, typed));
+  ASSERT_EQ(SaveHistory(&m_registry, kLiveHistoryKey, typed), HistorySave::kSaved);
   std::vector<std::string> names;
   ASSERT_TRUE(m_registry.EnumerateValues(kLiveHistoryKey, &names));
   EXPECT_EQ(names, (std::vector<std::string>{"CountVal", "IP_0", "Name_0", "Pass_0", "Port_0"}));
@@ -97,13 +97,12 @@ TEST_F(ServerHistoryTest, SavedValuesHaveTheirNamesAndTypes) {
 }
 
 TEST_F(ServerHistoryTest, RoundTripsTwentyEntriesAndDropsTheOldestForANewOne) {
-  std::vector<HistoryEntry> history;
   for (int n = 19; n >= 0; --n) {
-    ASSERT_TRUE(SaveHistory(&m_registry, kLiveHistoryKey, history, Server(n)));
-    history = LoadHistory(&m_registry, kLiveHistoryKey);
+    ASSERT_EQ(SaveHistory(&m_registry, kLiveHistoryKey, Server(n)), HistorySave::kSaved);
   }
+  std::vector<HistoryEntry> history = LoadHistory(&m_registry, kLiveHistoryKey);
   ASSERT_EQ(history, Servers(0, 20));
-  ASSERT_TRUE(SaveHistory(&m_registry, kLiveHistoryKey, history, Server(50)));
+  ASSERT_EQ(SaveHistory(&m_registry, kLiveHistoryKey, Server(50)), HistorySave::kSaved);
   history = LoadHistory(&m_registry, kLiveHistoryKey);
   ASSERT_EQ(history.size(), 20u);
   EXPECT_EQ(history.front(), Server(50));
@@ -116,35 +115,37 @@ TEST_F(ServerHistoryTest, RoundTripsTwentyEntriesAndDropsTheOldestForANewOne) {
 }
 
 TEST_F(ServerHistoryTest, TheSameServerTwiceKeepsOneEntryAndTheCount) {
-  ASSERT_TRUE(SaveHistory(&m_registry, kLiveHistoryKey, Servers(0, 3), Server(0)));
+  StoreHistory(kLiveHistoryKey, Servers(0, 3));
+  ASSERT_EQ(SaveHistory(&m_registry, kLiveHistoryKey, Server(0)), HistorySave::kSaved);
   EXPECT_EQ(LoadHistory(&m_registry, kLiveHistoryKey), Servers(0, 3));
-  ASSERT_TRUE(SaveHistory(&m_registry, kLiveHistoryKey, Servers(0, 3), Server(0)));
+  ASSERT_EQ(SaveHistory(&m_registry, kLiveHistoryKey, Server(0)), HistorySave::kSaved);
   EXPECT_EQ(LoadHistory(&m_registry, kLiveHistoryKey), Servers(0, 3));
 }
 
 TEST_F(ServerHistoryTest, AnEmptyHostATooLongFieldOrNoStoreLeavesTheHistory) {
-  ASSERT_TRUE(SaveHistory(&m_registry, kLiveHistoryKey, {}, Server(1)));
-  EXPECT_FALSE(SaveHistory(&m_registry, kLiveHistoryKey, Servers(1, 1),
-                           HistoryEntry{u"", u"80", u"u", u"p"}));
+  ASSERT_EQ(SaveHistory(&m_registry, kLiveHistoryKey, Server(1)), HistorySave::kSaved);
+  EXPECT_EQ(SaveHistory(&m_registry, kLiveHistoryKey, HistoryEntry{u"", u"80", u"u", u"p"}),
+            HistorySave::kNotRecorded);
   EXPECT_EQ(LoadHistory(&m_registry, kLiveHistoryKey), Servers(1, 1));
   // A field too long to be read back would hide the entries behind it.
   HistoryEntry too_long = Server(2);
   too_long.user = std::u16string(kMaxHistoryTextUnits + 1, u'u');
-  EXPECT_FALSE(SaveHistory(&m_registry, kLiveHistoryKey, Servers(1, 1), too_long));
+  EXPECT_EQ(SaveHistory(&m_registry, kLiveHistoryKey, too_long), HistorySave::kNotRecorded);
   too_long.user.pop_back();
-  EXPECT_TRUE(SaveHistory(&m_registry, kLiveHistoryKey, Servers(1, 1), too_long));
+  EXPECT_EQ(SaveHistory(&m_registry, kLiveHistoryKey, too_long), HistorySave::kSaved);
   EXPECT_EQ(LoadHistory(&m_registry, kLiveHistoryKey),
             (std::vector<HistoryEntry>{too_long, Server(1)}));
+  // Without a store the server is refused as a failure, which the user is to be told of.
   platform::Registry closed("");
-  EXPECT_FALSE(SaveHistory(&closed, kLiveHistoryKey, {}, Server(1)));
-  EXPECT_FALSE(SaveHistory(nullptr, kLiveHistoryKey, {}, Server(1)));
+  EXPECT_EQ(SaveHistory(&closed, kLiveHistoryKey, Server(1)), HistorySave::kFailed);
+  EXPECT_EQ(SaveHistory(nullptr, kLiveHistoryKey, Server(1)), HistorySave::kFailed);
   EXPECT_TRUE(LoadHistory(&closed, kLiveHistoryKey).empty());
   EXPECT_TRUE(LoadHistory(nullptr, kLiveHistoryKey).empty());
 }
 
 TEST_F(ServerHistoryTest, LiveViewAndPlaybackKeepTheirOwnHistories) {
-  ASSERT_TRUE(SaveHistory(&m_registry, kLiveHistoryKey, {}, Server(1)));
-  ASSERT_TRUE(SaveHistory(&m_registry, kPlaybackHistoryKey, {}, Server(2)));
+  ASSERT_EQ(SaveHistory(&m_registry, kLiveHistoryKey, Server(1)), HistorySave::kSaved);
+  ASSERT_EQ(SaveHistory(&m_registry, kPlaybackHistoryKey, Server(2)), HistorySave::kSaved);
   EXPECT_EQ(LoadHistory(&m_registry, kLiveHistoryKey), Servers(1, 1));
   EXPECT_EQ(LoadHistory(&m_registry, kPlaybackHistoryKey), Servers(2, 1));
 }
@@ -166,7 +167,7 @@ TEST_F(ServerHistoryTest, LoadingStopsAtTheFirstEntryThatCannotBeRead) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ASSERT_TRUE(SaveHistory(&m_registry, kLiveHistoryKey, Servers(0, 4), Server(0)));
+    StoreHistory(kLiveHistoryKey, Servers(0, 4));
     if (c.remove) {
       ASSERT_TRUE(m_registry.DeleteValue(kLiveHistoryKey, c.value));
     } else {
@@ -198,7 +199,7 @@ TEST_F(ServerHistoryTest, APlainPasswordIsReadAndReplacedByTheSealedFormAtTheNex
   const std::vector<HistoryEntry> loaded = LoadHistory(&m_registry, kLiveHistoryKey);
   ASSERT_EQ(loaded, std::vector<HistoryEntry>{old});
 
-  ASSERT_TRUE(SaveHistory(&m_registry, kLiveHistoryKey, loaded, Server(1)));
+  ASSERT_EQ(SaveHistory(&m_registry, kLiveHistoryKey, Server(1)), HistorySave::kSaved);
   RegistryValue pass;
   ASSERT_TRUE(m_registry.ReadValue(kLiveHistoryKey, "Pass_1", &pass));
   EXPECT_EQ(pass.type, ValueType::kBinary);
@@ -226,8 +227,10 @@ TEST_F(ServerHistoryTest, NoPasswordIsInTheStoresFile) {
             std::string::npos)
       << "the check below must be able to see a clear password";
   const std::vector<HistoryEntry> loaded = LoadHistory(&m_registry, kPlaybackHistoryKey);
-  ASSERT_TRUE(SaveHistory(&m_registry, kPlaybackHistoryKey, loaded,
-                          {u"10.1.1.1", u"9000", u"admin", u"NewSecretPass2"}));
+  ASSERT_EQ(loaded.size(), 1u);
+  ASSERT_EQ(SaveHistory(&m_registry, kPlaybackHistoryKey,
+                        {u"10.1.1.1", u"9000", u"admin", u"NewSecretPass2"}),
+            HistorySave::kSaved);
   ExpectNotInFile(m_registry.Path(), "OldClearPass1");
   ExpectNotInFile(m_registry.Path(), "NewSecretPass2");
   ASSERT_EQ(LoadHistory(&m_registry, kPlaybackHistoryKey).size(), 2u);
@@ -237,8 +240,8 @@ TEST_F(ServerHistoryTest, EntriesPastTheCountAreRemovedWhenTheHistoryIsWritten) 
   // Five entries in the older form, of which only two are counted.
   for (int i = 0; i < 5; ++i) WritePlainEntry(kLiveHistoryKey, i, Server(i));
   WriteCount(kLiveHistoryKey, u"2");
-  const std::vector<HistoryEntry> loaded = LoadHistory(&m_registry, kLiveHistoryKey);
-  ASSERT_TRUE(SaveHistory(&m_registry, kLiveHistoryKey, loaded, Server(9)));
+  ASSERT_EQ(LoadHistory(&m_registry, kLiveHistoryKey), Servers(0, 2));
+  ASSERT_EQ(SaveHistory(&m_registry, kLiveHistoryKey, Server(9)), HistorySave::kSaved);
   std::vector<std::string> names;
   ASSERT_TRUE(m_registry.EnumerateValues(kLiveHistoryKey, &names));
   EXPECT_EQ(names.size(), 1u + 3 * 4);
@@ -248,8 +251,8 @@ TEST_F(ServerHistoryTest, EntriesPastTheCountAreRemovedWhenTheHistoryIsWritten) 
 }
 
 TEST_F(ServerHistoryTest, ClearingRemovesTheCountAndEveryEntry) {
-  ASSERT_TRUE(SaveHistory(&m_registry, kLiveHistoryKey, Servers(0, 3), Server(7)));
-  ASSERT_TRUE(SaveHistory(&m_registry, kPlaybackHistoryKey, {}, Server(8)));
+  StoreHistory(kLiveHistoryKey, {Server(7), Server(0), Server(1), Server(2)});
+  ASSERT_EQ(SaveHistory(&m_registry, kPlaybackHistoryKey, Server(8)), HistorySave::kSaved);
   ASSERT_TRUE(m_registry.WriteValue(kLiveHistoryKey, "Other", RegistryValue::Number(1)));
   ASSERT_TRUE(ClearHistory(&m_registry, kLiveHistoryKey));
   EXPECT_TRUE(LoadHistory(&m_registry, kLiveHistoryKey).empty());

@@ -13,6 +13,8 @@
 #include <QTimer>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -26,6 +28,7 @@
 #include "sim/camera/synthetic_camera.h"
 #include "sim/recorder.h"
 #include "tests/gui/gui_support.h"
+#include "tests/settings/temp_folder.h"
 
 namespace {
 
@@ -76,10 +79,8 @@ class ConnectDialogTest : public ::testing::Test {
   static void Store(const std::vector<HistoryEntry>& entries,
                     const char* key = app::kLiveHistoryKey) {
     platform::Registry registry;
-    std::vector<HistoryEntry> current;
     for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
-      ASSERT_TRUE(app::SaveHistory(&registry, key, current, *it));
-      current = app::LoadHistory(&registry, key);
+      ASSERT_EQ(app::SaveHistory(&registry, key, *it), app::HistorySave::kSaved);
     }
   }
 };
@@ -430,6 +431,58 @@ TEST_F(ConnectDialogTest, ConfirmedServerRunsTheLiveViewAndEntersTheHistoryWhenA
     }
     launch.application.DestroyDialogs();
   }
+  recorder->Stop();
+}
+
+// A store that refuses the history costs the user nothing typed: a message says so, and the
+// live view runs on the server as confirmed.
+TEST_F(ConnectDialogTest, AHistoryThatCannotBeSavedIsToldAndTheConnectGoesOn) {
+  sim::RecorderConfig config;
+  config.generation = sim::Generation::kTagged;
+  std::unique_ptr<sim::Recorder> recorder =
+      sim::Recorder::Start(std::move(config), sim::MakeSyntheticCamera());
+  ASSERT_TRUE(recorder);
+  const QString port = QString::number(recorder->Port());
+  // The user's store is a damaged file: it can be neither read nor written.
+  tavix_test::TempFolder damaged;
+  const std::string garbage(4096, 'x');
+  ASSERT_TRUE(std::filesystem::create_directory(damaged / "tavix"));
+  std::ofstream(damaged / "tavix/registry.sqlite") << garbage;
+  tavix_test::ScopedEnv configFolder("XDG_CONFIG_HOME", damaged.Path().c_str());
+
+  Launch launch;
+  gui_test::MessageBoxAnswerer answerer;
+  bool sawLiveView = false;
+  QTimer watcher;
+  QObject::connect(&watcher, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (auto* connect = dynamic_cast<ConnectDialog*>(modal)) {
+      Type(*connect, "127.0.0.1", port, "admin", "1234");
+      Find<QPushButton>(*connect, ConnectDialog::kOk).click();
+    } else if (auto* live = dynamic_cast<app::ImgViewDlg*>(modal)) {
+      sawLiveView = true;
+      live->reject();
+    }
+  });
+  watcher.start(20);
+  QTimer::singleShot(15000, &watcher, [] {
+    if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+  });
+  launch.application.MainFrame().Command(app::CMainFrame::kLiveView)->trigger();
+  watcher.stop();
+
+  EXPECT_EQ(answerer.Texts(), QStringList{QStringLiteral("The server history could not be saved")});
+  EXPECT_TRUE(sawLiveView);
+  EXPECT_NE(launch.application.CurrentLiveView(), nullptr);
+  const app::ConnectSettings& settings = launch.application.Settings();
+  EXPECT_EQ(settings.confirmed, 1u);
+  EXPECT_EQ(settings.host, u"127.0.0.1");
+  EXPECT_EQ(settings.port, port.toStdU16String());
+  EXPECT_EQ(settings.user, u"admin");
+  EXPECT_EQ(settings.password, u"1234");
+  EXPECT_EQ(tavix_test::ReadFileBytes(damaged / "tavix/registry.sqlite"), garbage)
+      << "a damaged store is left as it is";
+  launch.application.DestroyDialogs();
   recorder->Stop();
 }
 
