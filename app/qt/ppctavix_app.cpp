@@ -2,6 +2,7 @@
 #include "app/qt/ppctavix_app.h"
 
 #include <QApplication>
+#include <QMessageBox>
 
 #include <new>
 
@@ -27,7 +28,8 @@ void RunConnectDialog(QWidget* parent, ConnectMode mode, ConnectSettings& settin
 // Enters given settings into the history of `mode` through the Connect dialog's own OK, so
 // that they are stored (and normalised: "Guest" without a password, the default snapshot
 // folder) exactly as if the user had typed them.
-void ConfirmGivenSettings(ConnectMode mode, ConnectSettings& settings) {
+// False when the history could not be written.
+bool ConfirmGivenSettings(ConnectMode mode, ConnectSettings& settings) {
   platform::Registry registry;
   ConnectForm form(mode, &registry);
   form.Open();
@@ -37,8 +39,9 @@ void ConfirmGivenSettings(ConnectMode mode, ConnectSettings& settings) {
   form.SetPasswordText(settings.password);
   if (mode == ConnectMode::kLiveView) form.SetSnapshotPathText(settings.snapshot_path);
   const int32_t kind = settings.recorder_kind;
-  form.Ok(&settings);
+  const HistorySave saved = form.Ok(&settings);
   settings.recorder_kind = kind;
+  return saved != HistorySave::kFailed;
 }
 
 // Given settings used without the history: normalised as the dialog's OK would, with nothing
@@ -75,7 +78,13 @@ void CPpctavixApp::AskForServer(QWidget* parent, ConnectMode mode) {
   m_asked = true;
   if (first && m_settings.confirmed) {
     if (m_rememberGiven) {
-      ConfirmGivenSettings(mode, m_settings);
+      // The launch goes on with the given settings either way; the user learns that they
+      // were not kept.
+      if (!ConfirmGivenSettings(mode, m_settings)) {
+        QMessageBox box(QMessageBox::NoIcon, parent ? parent->window()->windowTitle() : QString(),
+                        Text(res::kTextHistoryNotSaved), QMessageBox::Ok, parent);
+        box.exec();
+      }
     } else {
       NormaliseGivenSettings(m_settings);
     }
