@@ -5,10 +5,10 @@
 
 namespace playback {
 
-FrameBatch NextBatch(uint32_t n, uint32_t r) {
+FrameBatch NextBatch(uint32_t n, uint32_t r, uint32_t most) {
   FrameBatch batch;
   batch.first = r;
-  batch.count = r < n ? std::min<uint32_t>(n - r, rpb::kMaxBatch) : 0;
+  batch.count = r < n ? std::min({n - r, most, static_cast<uint32_t>(rpb::kMaxBatch)}) : 0;
   return batch;
 }
 

@@ -23,8 +23,9 @@ struct FrameBatch {
   uint32_t count = 0;
 };
 // The next batch for a file of `n` pictures of which `r` were asked for: min(n - r, 10)
-// pictures from r; none once everything was asked for.
-FrameBatch NextBatch(uint32_t n, uint32_t r);
+// pictures from r, or fewer when the caller allows only `most`; none once everything was asked
+// for.
+FrameBatch NextBatch(uint32_t n, uint32_t r, uint32_t most = rpb::kMaxBatch);
 
 enum class PlayTick {
   kFinished,  // the file has been shown (or the connection is gone): playing ends

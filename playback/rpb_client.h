@@ -100,9 +100,9 @@ class RpbClient {
   // Opens the file FindFile named. On kOpened the play counters start at 0 and the file's
   // description and key pictures are kept; kRefused is a reply with file id 0.
   OpenResult OpenFile();
-  // Asks for the next batch of pictures (up to 10; none once all were asked for) and hides
-  // the browsing controls. False when the send fails; they are then shown again.
-  bool ReadFrames();
+  // Asks for the next batch of pictures (up to 10, or `most`; none once all were asked for)
+  // and hides the browsing controls. False when the send fails; they are then shown again.
+  bool ReadFrames(uint32_t most = rpb::kMaxBatch);
   // Moves the play position to `wanted` and resumes at the key picture before it.
   bool Seek(const SystemTime& wanted);
   // Closes the open file (if any) and checks the connection with a Hello; when both succeed

@@ -21,9 +21,9 @@ OpenResult RpbClient::OpenFile() {
   return OpenResult::kOpened;
 }
 
-bool RpbClient::ReadFrames() {
+bool RpbClient::ReadFrames(uint32_t most) {
   if (m_hooks) m_hooks->SetBrowsingVisible(false);
-  const FrameBatch batch = NextBatch(m_play.pictures.load(), m_play.requested.load());
+  const FrameBatch batch = NextBatch(m_play.pictures.load(), m_play.requested.load(), most);
   if (!Send(BuildReadFrames(m_fileId, m_timeKey, batch.first, batch.count))) {
     if (m_hooks) m_hooks->SetBrowsingVisible(true);
     return false;

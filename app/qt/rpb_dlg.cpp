@@ -281,6 +281,8 @@ void RpbDlg::SetTimeList(const std::vector<playback::TimeListItem>& items) {
   for (const playback::TimeListItem& entry : items) {
     auto* item = new QTreeWidgetItem(m_timeList);
     item->setText(0, FromLatin1(entry.text));
+    // The column keeps its width; a longer entry ("(Day Light Save)") shows whole on hover.
+    item->setToolTip(0, FromLatin1(entry.text));
     item->setIcon(0, PlaybackListIcon(entry.image));
   }
 }

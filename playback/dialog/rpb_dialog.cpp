@@ -1,6 +1,7 @@
 // RpbDialog: connecting, browsing, playing and closing.
 #include "playback/dialog/rpb_dialog.h"
 
+#include "platform/tick.h"
 #include "playback/dialog/rpb_dialog_messages.h"
 #include "playback/play_schedule.h"
 #include "playback/stream_picture_decoder.h"
@@ -227,6 +228,7 @@ void RpbDialog::PlayPause() {
     const bool pause = m_play.paused.load() == 0;
     m_play.paused.store(pause ? 1 : 0);
     m_view.SetPlayShown(pause);
+    if (!pause) RestartPace(m_play.shown.load());
     return;
   }
   if (m_requests.Busy()) {
@@ -249,8 +251,10 @@ void RpbDialog::StartPlaying(int item) {
   m_view.SetSliderShown(true);
   m_lastSliderPosition = 0;
   FillPictureArea(platform::Rgb{0, 0, 0});
+  // Started before the first batch: its pictures may be shown before the next line runs.
+  RestartPace(0);
   // The first batch hides the browsing controls, or shows them again when it cannot be sent.
-  if (!m_client->ReadFrames()) return;
+  if (!m_client->ReadFrames(FirstBatch())) return;
   m_playing = true;
   m_fileShown = true;
   m_play.paused.store(0);
@@ -275,7 +279,26 @@ void RpbDialog::OnPlayTick() {
     m_window.KillTimer(kPlayTimer);
     return;
   }
-  if (tick == PlayTick::kRequest) m_client->ReadFrames();
+  if (tick != playback::PlayTick::kRequest) return;
+  const uint32_t n = m_play.pictures.load();
+  const uint32_t r = m_play.requested.load();
+  // The last request, for no pictures, goes out as it always did once all were asked for.
+  if (r >= n) {
+    m_client->ReadFrames();
+    return;
+  }
+  const uint32_t limit = m_options.pacedPlay ? m_pacer.RequestLimit(platform::TickCount()) : n;
+  if (r < limit) m_client->ReadFrames(limit - r);
+}
+
+uint32_t RpbDialog::FirstBatch() const {
+  return m_options.pacedPlay ? PlayPacer::kLead + 1 : static_cast<uint32_t>(rpb::kMaxBatch);
+}
+
+void RpbDialog::RestartPace(uint32_t from) {
+  int64_t start = 0, end = 0;
+  m_play.Times(&start, &end);
+  m_pacer.Start(from, m_play.pictures.load(), start, end, platform::TickCount());
 }
 
 void RpbDialog::StopPlaying() {
@@ -355,7 +378,12 @@ void RpbDialog::StartSeek(uint32_t position) {
   const std::optional<SystemTime> wanted =
       SeekTimeForPosition(m_client->FileInfo(), position, m_play.pictures.load());
   if (!wanted) return;
-  Request([this, t = *wanted] { m_client->Seek(t); }, nullptr);
+  Request([this, t = *wanted] { m_client->Seek(t); },
+          [this] {
+            // The seek moved the requests to where the play resumes; nothing was asked for
+            // since.
+            if (m_playing) RestartPace(m_play.requested.load());
+          });
 }
 
 // RpbClientHooks: each reaches the dialog's thread as a posted message.

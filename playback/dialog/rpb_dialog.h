@@ -18,6 +18,7 @@
 #include "playback/dialog/request_runner.h"
 #include "playback/dialog/rpb_dialog_view.h"
 #include "playback/jpeg_snapshot_sink.h"
+#include "playback/play_pacing.h"
 #include "playback/play_state.h"
 #include "playback/player.h"
 #include "playback/rpb_client.h"
@@ -31,6 +32,9 @@ struct RpbDialogOptions {
   uint32_t tagMask = 0x00000000;
   // What the picture area shows where no picture is: the window's own colour while browsing.
   platform::Rgb windowColour{240, 240, 240};
+  // Plays at the pace the file was recorded; without it pictures come as fast as the recorder
+  // sends them.
+  bool pacedPlay = true;
 };
 
 // Lives on the window's owning thread (the dialog's thread) and installs the window's message
@@ -118,6 +122,9 @@ class RpbDialog final : private RpbClientHooks, private PlayerView {
   void StartPlaying(int item);
   void StopPlaying();
   void StartSeek(uint32_t position);
+  // The recording's clock starts again at picture `from`, now.
+  void RestartPace(uint32_t from);
+  uint32_t FirstBatch() const;
   void ChooseRecordedDay(const RecordingChoice& choice);
   void ChooseRecordedTime(const RecordingChoice& choice);
   void FillPictureArea(platform::Rgb colour);
@@ -143,6 +150,7 @@ class RpbDialog final : private RpbClientHooks, private PlayerView {
   std::vector<TimeListItem> m_times;
   int m_selectedTime = -1;
   uint32_t m_lastSliderPosition = 0;
+  PlayPacer m_pacer;
   // From a file's opening until Stop: its time stamps and slider positions are shown.
   bool m_fileShown = false;
   // Actions that came while a request waited, done when it is answered: a Stop always, of

@@ -98,15 +98,24 @@ struct Playback {
   std::unique_ptr<RpbDlg> dialog;
 };
 
-PlaybackConfig LongRecordingConfig() {
+// The dialog plays at the recording's own pace: the 17:00 recording of camera 1 is made to
+// run `seconds` long with `pictures` pictures.
+PlaybackConfig QuickRecordingConfig(uint16_t pictures, uint16_t seconds) {
   PlaybackConfig config = sim::playback::DefaultPlaybackConfig();
   for (sim::playback::Recording& r : config.recordings) {
     if (r.fileName != "CH01\\20071215\\170000.rec") continue;
-    r.pictures = 600;
+    r.pictures = pictures;
+    r.end = r.start;
+    r.end.second = seconds;
     r.keyPictures.clear();
-    for (uint16_t key = 0; key < 600; key += 15) r.keyPictures.push_back(key);
+    for (uint16_t key = 0; key < pictures; key += 15) r.keyPictures.push_back(key);
   }
   return config;
+}
+
+// Long enough to pause and seek in, short enough for a test: 600 pictures in 6 seconds.
+PlaybackConfig LongRecordingConfig() {
+  return QuickRecordingConfig(600, 6);
 }
 
 TEST(PlaybackDialog, RemotePlayBackAsksForTheServerAndRunsTheDialogWithItsRecorderKind) {
@@ -217,7 +226,7 @@ TEST(PlaybackDialog, APlayingRecordingIsShownAndSavedBySnapshot) {
   const std::string root = testing::TempDir() + "/playback_gui_snapshots";
   std::filesystem::remove_all(root);
   platform::SetDeviceRoot(root);
-  Playback p(sim::playback::DefaultPlaybackConfig(), /*real_pictures=*/true);
+  Playback p(QuickRecordingConfig(60, 2), /*real_pictures=*/true);
   ASSERT_TRUE(p.dialog);
   ASSERT_TRUE(p.Browse(QStringLiteral("17:00:00")));
   p.dialog->Command(RpbDlg::kPlay)->trigger();

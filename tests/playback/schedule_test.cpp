@@ -2,6 +2,7 @@
 // behind slider positions and time stamps.
 #include <gtest/gtest.h>
 
+#include "playback/play_pacing.h"
 #include "playback/play_schedule.h"
 #include "playback/player.h"
 #include "playback/system_time.h"
@@ -134,6 +135,31 @@ TEST(TimeStamp, PictureSSitsAtItsShareOfTheFile) {
   const int64_t old_year = ToFileTime(Time(2007, 12, 31, 23, 59, 50));
   EXPECT_EQ(*TimeStampOfPicture(old_year, next_year, 1, 2), "2008/01/01 00:00:00");
   EXPECT_FALSE(TimeStampOfPicture(start, end, 0, 0));
+}
+
+TEST(PlayPacer, AsksForThePicturesWhoseTimeHasComeAndAFewAhead) {
+  constexpr int64_t kSecond = 10000000;  // file time units
+  struct Case {
+    const char* name;
+    uint32_t shown, pictures;
+    int64_t duration;
+    uint32_t elapsed_ms;
+    uint32_t limit;
+  } cases[] = {
+      {"at the start", 0, 100, 10 * kSecond, 0, PlayPacer::kLead},
+      {"after a second of a 10 fps file", 0, 100, 10 * kSecond, 1000, 10 + PlayPacer::kLead},
+      {"resumed at 50", 50, 100, 10 * kSecond, 500, 55 + PlayPacer::kLead},
+      {"never beyond the file", 0, 100, 10 * kSecond, 60000, 100},
+      {"no pace: end not after start", 0, 100, 0, 0, 100},
+      {"ticks that wrapped", 0, 100, 10 * kSecond, 1000, 10 + PlayPacer::kLead},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const uint32_t now = std::string(c.name) == "ticks that wrapped" ? 0xFFFFFF00u : 1000u;
+    PlayPacer pacer;
+    pacer.Start(c.shown, c.pictures, 5 * kSecond, 5 * kSecond + c.duration, now);
+    EXPECT_EQ(pacer.RequestLimit(now + c.elapsed_ms), c.limit);
+  }
 }
 
 }  // namespace

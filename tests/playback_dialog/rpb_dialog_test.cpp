@@ -3,6 +3,7 @@
 // keeps silent.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -110,7 +111,7 @@ class PlaybackDialog : public ::testing::Test {
     login.port = std::to_string(port);
     login.user = "admin";
     login.password = std::move(password);
-    dialog = std::make_unique<playback::RpbDialog>(window, view, login);
+    dialog = std::make_unique<playback::RpbDialog>(window, view, login, options);
     dialog->Start();
   }
 
@@ -161,6 +162,12 @@ class PlaybackDialog : public ::testing::Test {
     });
   }
 
+  // Most cases play as fast as the recorder sends; the pace has a case of its own.
+  playback::RpbDialogOptions options = [] {
+    playback::RpbDialogOptions o;
+    o.pacedPlay = false;
+    return o;
+  }();
   platform::HeadlessWindow window{platform::Size{800, 600}};
   RecordedView view;
   std::unique_ptr<sim::playback::PlaybackService> service;
@@ -382,6 +389,42 @@ TEST_F(PlaybackDialog, ARecordingNamedByCameraDayAndTimeIsChosenAndPlayed) {
   ASSERT_GE(view.selectedTime, 0);
   EXPECT_EQ(view.times[static_cast<size_t>(view.selectedTime)].text.substr(0, 8), "17:00:00");
   EXPECT_EQ(dialog->FileName(), "CH01\\20071215\\170000.rec");
+}
+
+TEST_F(PlaybackDialog, PlaysNoFasterThanTheRecordingWasMade) {
+  // 40 pictures over 4 seconds.
+  PlaybackConfig config = sim::playback::DefaultPlaybackConfig();
+  for (sim::playback::Recording& r : config.recordings) {
+    if (r.fileName != "CH01\\20071215\\170000.rec") continue;
+    r.pictures = 40;
+    r.end = r.start;
+    r.end.second = 4;
+  }
+  options.pacedPlay = true;
+  Open(config);
+  BrowseTo("17:00:00");
+  const auto asked = Clock::now();
+  dialog->PlayPause();
+  // Measured from before the play began, so the recording's own clock is never ahead of it.
+  const auto limit = [&] {
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - asked).count();
+    return static_cast<uint32_t>(ms * 40 / 4000) + playback::PlayPacer::kLead + 1;
+  };
+  ASSERT_TRUE(RunUntil([&] { return dialog->Playing(); }));
+  uint32_t most_ahead = 0;
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        const uint32_t requested = dialog->PlayState().requested.load();
+        const uint32_t allowed = limit();
+        if (requested > allowed) most_ahead = std::max(most_ahead, requested - allowed);
+        return !dialog->Playing();
+      },
+      15000));
+  EXPECT_EQ(most_ahead, 0u);
+  EXPECT_EQ(Shown(), 40u);
+  // The last pictures could not be asked for before their time.
+  EXPECT_GE(Clock::now() - asked, std::chrono::milliseconds(4000 * (40 - 5) / 40));
 }
 
 }  // namespace
