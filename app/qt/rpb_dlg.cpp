@@ -7,10 +7,12 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProxyStyle>
 #include <QResizeEvent>
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -56,6 +58,18 @@ playback::RpbLogin LoginFrom(const ConnectSettings& settings) {
   return login;
 }
 
+// A click on the slider's groove moves the play there, as in every media player, rather than
+// a page towards it.
+class JumpingSliderStyle final : public QProxyStyle {
+ public:
+  using QProxyStyle::QProxyStyle;
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* returned) const override {
+    if (hint == QStyle::SH_Slider_AbsoluteSetButtons) return Qt::LeftButton;
+    return QProxyStyle::styleHint(hint, option, widget, returned);
+  }
+};
+
 QTreeWidgetItem* AddDayNode(const playback::DayNode& node, QTreeWidgetItem* parent) {
   auto* item = new QTreeWidgetItem(parent);
   item->setText(0, FromLatin1(node.text));
@@ -85,6 +99,9 @@ RpbDlg::RpbDlg(const ConnectSettings& settings, QWidget* parent)
   m_cameraBox = dynamic_cast<platform::DropDownBox*>(platform::FindControl(*this, kCameraBox));
   m_timeStamp = qobject_cast<QLabel*>(platform::FindControl(*this, kTimeStamp));
   platform::AddReportColumn(*m_timeList, Text(res::kTextTime), kTimeColumnWidth);
+  auto* sliderStyle = new JumpingSliderStyle(m_slider->style()->name());
+  sliderStyle->setParent(this);
+  m_slider->setStyle(sliderStyle);
   m_dayTree->setIconSize(QSize(16, 16));
   m_timeList->setIconSize(QSize(14, 14));
   m_timeStamp->clear();
