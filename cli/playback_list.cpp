@@ -3,7 +3,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
 
 #include "cli/json_text.h"
 #include "cli/live_connection.h"
@@ -11,6 +10,7 @@
 #include "cli/subcommands.h"
 #include "platform/tick.h"
 #include "playback/day_tree.h"
+#include "playback/export/connect_steps.h"
 #include "playback/time_list.h"
 #include "resources/string_table.h"
 
@@ -158,8 +158,7 @@ bool ParseClockTime(const std::string& text, uint16_t* hour, uint16_t* minute, u
   return true;
 }
 
-PlaybackConnection::PlaybackConnection(const PlaybackOptions& options,
-                                       playback::RpbPictureSink* sink)
+PlaybackConnection::PlaybackConnection(const PlaybackOptions& options)
     : m_options(options), m_timeoutMs(options.common.timeoutSeconds * 1000) {
   playback::RpbLogin login;
   login.host = options.common.host;
@@ -169,7 +168,8 @@ PlaybackConnection::PlaybackConnection(const PlaybackOptions& options,
   login.recorderKind = options.recorderKind;
   playback::RpbClientOptions clientOptions;
   clientOptions.replyTimeoutMs = m_timeoutMs;
-  m_client = std::make_unique<playback::RpbClient>(login, m_play, &g_noHooks, sink, clientOptions);
+  m_client =
+      std::make_unique<playback::RpbClient>(login, m_play, &g_noHooks, nullptr, clientOptions);
 }
 
 PlaybackConnection::~PlaybackConnection() {
@@ -178,69 +178,59 @@ PlaybackConnection::~PlaybackConnection() {
 }
 
 int PlaybackConnection::Open() {
-  const uint32_t start = platform::TickCount();
   if (!m_client->StartConnect()) {
     PrintFailure(std::string(playback::TextOf(playback::RpbText::kNetworkError)));
     return kExitConnectFailed;
   }
-  // Every step of the sequence waits at most the timeout for its reply; the connect itself
-  // is bounded here, with a little room for the step that was waiting.
-  const uint32_t limit = m_timeoutMs + 2000;
-  while (m_client->ConnectState() == playback::kRpbConnecting &&
-         platform::TicksSince(start) < limit) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  playback::CameraConnect step = playback::AwaitConnect(*m_client, m_timeoutMs, {});
+  if (step.outcome == playback::CameraConnectOutcome::kConnected) {
+    step = playback::ChooseCamera(*m_client, m_options.camera, m_timeoutMs);
   }
-  const uint32_t state = m_client->ConnectState();
-  const bool timedOut = platform::TicksSince(start) >= m_timeoutMs;
-  if (state == playback::kRpbConnecting ||
-      (timedOut && (state == playback::kRpbHelloFailed || state == playback::kRpbLoginRefused ||
-                    state == playback::kRpbCameraQueryFailed))) {
-    PrintFailure(TimedOutText());
-    return kExitTimedOut;
-  }
-  if (state != playback::kRpbConnected) {
-    const std::optional<playback::RpbText> text = playback::ConnectStateMessage(state);
-    PrintFailure(text ? std::string(playback::TextOf(*text)) : "Connect Failed");
-    switch (state) {
-      case playback::kRpbVersionTooOld:
-        return kExitServerVersion;
-      case playback::kRpbLoginRefused:
-        return kExitCredentials;
-      case playback::kRpbCameraQueryFailed:
-        return kExitRecording;
-      default:
-        return kExitConnectFailed;
-    }
-  }
-  // After the connect the camera at the head of the list is camera 1's dates; another
-  // camera is chosen from the list as the dialog's camera box does.
-  if (m_options.camera == 1) {
-    m_dates = m_client->Dates();
-    return kExitOk;
-  }
-  const std::vector<playback::RpbCamera> cameras = m_client->Cameras();
-  for (size_t position = 0; position < cameras.size(); ++position) {
-    if (cameras[position].number != m_options.camera) continue;
-    const uint32_t asked = platform::TickCount();
-    if (!m_client->SelectCamera(position, &m_dates)) {
-      return RequestFailed(asked, kExitRecording,
-                           std::string(playback::TextOf(playback::RpbText::kOpenDbFailed)));
-    }
-    return kExitOk;
+  switch (step.outcome) {
+    case playback::CameraConnectOutcome::kConnected:
+      m_dates = std::move(step.dates);
+      return kExitOk;
+    case playback::CameraConnectOutcome::kFailed:
+      PrintFailure(std::string(playback::TextOf(step.text)));
+      return ExitCodeOfConnectState(step.state);
+    case playback::CameraConnectOutcome::kTimedOut:
+      PrintFailure(TimedOutText());
+      return kExitTimedOut;
+    case playback::CameraConnectOutcome::kDisconnected:
+    case playback::CameraConnectOutcome::kCancelled:
+      PrintFailure(std::string(playback::TextOf(playback::RpbText::kDisconnected)));
+      return kExitFailed;
+    case playback::CameraConnectOutcome::kNoSuchCamera:
+      break;
   }
   PrintFailure("tavixctl playback: the recorder offers no camera " +
                std::to_string(m_options.camera));
   return kExitUsage;
 }
 
+int ExitCodeOfConnectState(uint32_t state) {
+  switch (state) {
+    case playback::kRpbVersionTooOld:
+      return kExitServerVersion;
+    case playback::kRpbLoginRefused:
+      return kExitCredentials;
+    case playback::kRpbCameraQueryFailed:
+      return kExitRecording;
+    default:
+      return kExitConnectFailed;
+  }
+}
+
 int PlaybackConnection::RequestFailed(uint32_t startTick, int refused, const std::string& text) {
-  if (m_client->Stopped()) {
-    if (platform::TicksSince(startTick) >= m_timeoutMs) {
+  switch (playback::ClassifyFailedRequest(*m_client, startTick, m_timeoutMs)) {
+    case playback::RequestFailure::kTimedOut:
       PrintFailure(TimedOutText());
       return kExitTimedOut;
-    }
-    PrintFailure(std::string(playback::TextOf(playback::RpbText::kDisconnected)));
-    return kExitFailed;
+    case playback::RequestFailure::kDisconnected:
+      PrintFailure(std::string(playback::TextOf(playback::RpbText::kDisconnected)));
+      return kExitFailed;
+    case playback::RequestFailure::kRefused:
+      break;
   }
   PrintFailure(text);
   return refused;
@@ -259,7 +249,7 @@ int RunPlaybackList(std::span<char* const> arguments) {
     std::fprintf(stderr, "tavixctl playback list: %s\n", error.c_str());
     return kExitUsage;
   }
-  PlaybackConnection connection(options, nullptr);
+  PlaybackConnection connection(options);
   if (const int code = connection.Open()) return code;
 
   std::vector<playback::TimeListItem> times;

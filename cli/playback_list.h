@@ -1,5 +1,5 @@
-// tavixctl playback: the dispatch to list and export, the connection to the recorder's
-// playback service both use, and playback list.
+// tavixctl playback: the dispatch to list and export, the options both take, and playback
+// list with its connection to the recorder's playback service.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +32,9 @@ bool ParsePlaybackOptions(std::span<char* const> arguments, PlaybackOptions* opt
                           std::vector<std::string>* rest, std::string* error);
 const char* PlaybackOptionsHelp();
 
+// The exit code of a connect sequence that failed with `state` (an RpbConnectState).
+int ExitCodeOfConnectState(uint32_t state);
+
 // "HH:MM:SS" as hours, minutes and seconds of a day.
 bool ParseClockTime(const std::string& text, uint16_t* hour, uint16_t* minute, uint16_t* second);
 
@@ -40,9 +43,7 @@ bool ParseClockTime(const std::string& text, uint16_t* hour, uint16_t* minute, u
 // --timeout.
 class PlaybackConnection {
  public:
-  // `sink` (may be null) receives the pictures on the client's receive thread and must
-  // outlive the connection.
-  PlaybackConnection(const PlaybackOptions& options, playback::RpbPictureSink* sink);
+  explicit PlaybackConnection(const PlaybackOptions& options);
   ~PlaybackConnection();
 
   // Connects, logs in and selects the camera. kExitOk, or the exit code of the failure after
@@ -53,9 +54,7 @@ class PlaybackConnection {
   int RequestFailed(uint32_t startTick, int refused, const std::string& text);
 
   playback::RpbClient& Client() { return *m_client; }
-  playback::RpbPlayState& Play() { return m_play; }
   const std::vector<uint32_t>& Dates() const { return m_dates; }
-  uint32_t TimeoutMs() const { return m_timeoutMs; }
 
  private:
   const PlaybackOptions m_options;

@@ -1,0 +1,61 @@
+// ExportSink: the player, with every picture it shows written as the next numbered JPEG file
+// of an export's folder.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "media/jpeg/jpeg_encoder.h"
+#include "playback/picture_sink.h"
+#include "playback/play_state.h"
+#include "playback/player.h"
+
+namespace playback {
+
+class ExportSink final : public RpbPictureSink {
+ public:
+  enum class Failure {
+    kNone,
+    kNotShown,     // the player holds no picture of the recording's size
+    kWriteFailed,  // a file could not be written
+  };
+
+  // `play` is shared with the client and must outlive the sink. The pictures go to
+  // folder/000000.jpg, folder/000001.jpg, ... in the order they are shown.
+  ExportSink(RpbPlayState& play, uint8_t scrambleKey, uint32_t maskTag, std::string folder);
+
+  // The picture sink; receive thread only.
+  uint32_t SetUpWidth() const override { return m_player.SetUpWidth(); }
+  uint32_t SetUpHeight() const override { return m_player.SetUpHeight(); }
+  void SetUp(uint32_t width, uint32_t height) override { m_player.SetUp(width, height); }
+  // Shows the picture and writes it. After the first failure nothing more is written.
+  void ShowPicture(uint8_t* payload, size_t length) override;
+
+  // Any thread.
+  uint32_t Written() const { return m_written.load(); }
+  uint32_t Rejected() const { return m_rejected.load(); }
+  Failure Failed() const { return m_failed.load(); }
+  // What failed, for the user ("cannot write ..."); empty before a failure.
+  std::string FailureText() const;
+
+  // The file of the picture written `index`-th (counting from 0).
+  std::string PicturePath(uint32_t index) const;
+
+ private:
+  void Fail(Failure failure, std::string text);
+
+  const std::string m_folder;
+  std::atomic<uint32_t> m_rejected{0};
+  RpbPlayer m_player;
+  media::JpegEncoder m_encoder;
+  std::vector<uint8_t> m_buffer;
+  std::atomic<uint32_t> m_written{0};
+  std::atomic<Failure> m_failed{Failure::kNone};
+  mutable std::mutex m_failureLock;
+  std::string m_failureText;
+};
+
+}  // namespace playback
