@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
@@ -20,6 +21,7 @@
 #include <algorithm>
 
 #include "app/qt/playback_icons.h"
+#include "app/qt/recording_saver.h"
 #include "app/qt/text.h"
 #include "platform/qt/dialog_builder.h"
 #include "resources/dialog_templates.h"
@@ -86,7 +88,10 @@ RpbDlg::RpbDlg(const ConnectSettings& settings, QWidget* parent)
       m_toolbar(new QToolBar(this)),
       m_connecting(new QLabel(m_picture)),
       m_waitingNote(new QLabel(m_picture)),
-      m_waitingDelay(new QTimer(this)) {
+      m_waitingDelay(new QTimer(this)),
+      m_saveAction(nullptr),
+      m_saver(new RecordingSaver(this)),
+      m_login(LoginFrom(settings)) {
   platform::BuildDialog(*res::FindDialogTemplate(res::kPlaybackTemplate), *this, m_picture);
   setModal(true);
   setSizeGripEnabled(true);
@@ -126,6 +131,14 @@ RpbDlg::RpbDlg(const ConnectSettings& settings, QWidget* parent)
   m_commands = platform::BuildToolbar(*res::FindToolbar(res::kPlaybackToolbar), *m_toolbar,
                                       [this](uint32_t id) { RunCommand(id); });
   for (QAction* action : m_commands) action->setIcon(PlaybackCommandIcon(action->data().toUInt()));
+  m_toolbar->addSeparator();
+  m_saveAction = m_toolbar->addAction(style()->standardIcon(QStyle::SP_DialogSaveButton),
+                                      Text(res::kTextSaveRecording));
+  m_saveAction->setToolTip(Text(res::kTextSaveRecording));
+  m_saveAction->setObjectName(QStringLiteral("save-recording"));
+  m_saveAction->setShortcut(QKeySequence::Save);
+  m_saveAction->setEnabled(false);
+  QObject::connect(m_saveAction, &QAction::triggered, this, [this] { AskAndSaveRecording(); });
   Command(kPlay)->setShortcut(QKeySequence(Qt::Key_Space));
   Command(kPause)->setShortcut(QKeySequence(Qt::Key_Space));
 
@@ -135,7 +148,7 @@ RpbDlg::RpbDlg(const ConnectSettings& settings, QWidget* parent)
       platform::Rgb{static_cast<uint8_t>(window.red()), static_cast<uint8_t>(window.green()),
                     static_cast<uint8_t>(window.blue())};
   playback::RpbDialogView& view = *this;
-  m_logic = std::make_unique<playback::RpbDialog>(*m_picture, view, LoginFrom(settings), options);
+  m_logic = std::make_unique<playback::RpbDialog>(*m_picture, view, m_login, options);
 
   QObject::connect(m_cameraBox, &QComboBox::activated, this,
                    [this](int index) { m_logic->ChooseCamera(index); });
@@ -144,6 +157,7 @@ RpbDlg::RpbDlg(const ConnectSettings& settings, QWidget* parent)
   QObject::connect(m_timeList, &QTreeWidget::currentItemChanged, this,
                    [this](QTreeWidgetItem* item, QTreeWidgetItem*) {
                      if (item) m_logic->ChooseTime(m_timeList->indexOfTopLevelItem(item));
+                     UpdateSaveAction();
                    });
   // A double-click or Enter on a time plays it.
   QObject::connect(m_timeList, &QTreeWidget::itemActivated, this,
@@ -302,6 +316,7 @@ void RpbDlg::SetTimeList(const std::vector<playback::TimeListItem>& items) {
     item->setToolTip(0, FromLatin1(entry.text));
     item->setIcon(0, PlaybackListIcon(entry.image));
   }
+  UpdateSaveAction();
 }
 
 void RpbDlg::SetTimeItemImage(int index, int image) {
@@ -322,6 +337,7 @@ void RpbDlg::SelectDay(const playback::DayPath& path) {
 void RpbDlg::SelectTime(int index) {
   const QSignalBlocker blocker(m_timeList);
   if (QTreeWidgetItem* item = m_timeList->topLevelItem(index)) m_timeList->setCurrentItem(item);
+  UpdateSaveAction();
 }
 
 void RpbDlg::SetBrowsingVisible(bool visible) {
@@ -400,9 +416,34 @@ void RpbDlg::ShowReportsAndMaybeClose() {
   }
 }
 
+void RpbDlg::UpdateSaveAction() {
+  m_saveAction->setEnabled(!m_logic->Closed() && m_logic->ChosenRecording().has_value());
+}
+
+void RpbDlg::AskAndSaveRecording() {
+  if (!m_logic->ChosenRecording() || m_saver->Running()) return;
+  const QString folder =
+      QFileDialog::getExistingDirectory(this, Text(res::kTextSaveRecording), DefaultSaveFolder());
+  if (!folder.isEmpty()) SaveRecordingTo(folder);
+}
+
+bool RpbDlg::SaveRecordingTo(const QString& parent_folder) {
+  const std::optional<playback::RecordingChoice> choice = m_logic->ChosenRecording();
+  if (!choice || m_saver->Running()) return false;
+  playback::RecordingExportSettings settings;
+  settings.login = m_login;
+  settings.camera = choice->camera;
+  settings.date = choice->date;
+  settings.time = playback::ClockTime{choice->hour, choice->minute, choice->second};
+  settings.folder = RecordingFolder(parent_folder, *choice).toStdString();
+  return m_saver->Start(std::move(settings));
+}
+
 void RpbDlg::done(int result) {
   if (m_ending) return;
-  // Escape, the window's close button and Exit all end here.
+  // Escape, the window's close button and Exit all end here. A save that runs ends with the
+  // dialog, leaving no files behind.
+  m_saver->Cancel();
   if (!m_logic->Closed()) m_logic->Exit();
   if (m_reporting || !m_messages.empty()) return;  // closes after the last message box
   m_ending = true;

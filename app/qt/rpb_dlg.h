@@ -22,6 +22,8 @@ class QTreeWidgetItem;
 
 namespace app {
 
+class RecordingSaver;
+
 class RpbDlg final : public QDialog, private playback::RpbDialogView {
  public:
   // Control ids of template 174.
@@ -54,6 +56,13 @@ class RpbDlg final : public QDialog, private playback::RpbDialogView {
   // True while the dialog shows that it waits for the recorder.
   bool ShowsWaiting() const;
 
+  // "Save recording…": the recording chosen in the list, saved as numbered JPEG files in a new
+  // folder inside `parent_folder` (the file chooser's answer). False when no recording is
+  // chosen or a save runs already.
+  bool SaveRecordingTo(const QString& parent_folder);
+  QAction* SaveAction() const { return m_saveAction; }
+  RecordingSaver& Saver() { return *m_saver; }
+
   // Ends the dialog: a recorder that keeps silent is left at once.
   void done(int result) override;
 
@@ -84,6 +93,8 @@ class RpbDlg final : public QDialog, private playback::RpbDialogView {
   void Layout();
   void DayItemChosen(QTreeWidgetItem* item);
   void ShowReportsAndMaybeClose();
+  void AskAndSaveRecording();
+  void UpdateSaveAction();
 
   platform::QtWindow* m_picture;  // the dialog's child, under the toolbar
   QToolBar* m_toolbar;
@@ -96,6 +107,9 @@ class RpbDlg final : public QDialog, private playback::RpbDialogView {
   QLabel* m_connecting;
   QLabel* m_waitingNote;
   QTimer* m_waitingDelay;
+  QAction* m_saveAction;
+  RecordingSaver* m_saver;  // the dialog's child
+  const playback::RpbLogin m_login;
   std::unique_ptr<playback::RpbDialog> m_logic;
 
   bool m_started = false;

@@ -92,6 +92,8 @@ class RpbDialog final : private RpbClientHooks, private PlayerView {
   const DayNode& DayTree() const { return m_tree; }
   const std::vector<TimeListItem>& TimeList() const { return m_times; }
   int SelectedTime() const { return m_selectedTime; }
+  // The camera, day and time of the recording chosen in the list; none before a time is chosen.
+  std::optional<RecordingChoice> ChosenRecording() const;
   std::string FileName() const { return m_client->FileName(); }
   const RpbPlayState& PlayState() const { return m_play; }
   RpbClient& Client() { return *m_client; }

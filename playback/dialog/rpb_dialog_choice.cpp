@@ -40,6 +40,18 @@ int FindTime(const std::vector<TimeListItem>& items, const ChosenDay& day,
 
 }  // namespace
 
+std::optional<RecordingChoice> RpbDialog::ChosenRecording() const {
+  if (!m_day || m_selectedTime < 0 || m_selectedTime >= static_cast<int>(m_times.size())) {
+    return std::nullopt;
+  }
+  const uint8_t camera = m_client->CameraNumber();
+  const std::optional<RpbTimeKey> key =
+      TimeKeyFromItem(m_times[static_cast<size_t>(m_selectedTime)].text, m_day->year, m_day->month,
+                      m_day->day, camera);
+  if (!key) return std::nullopt;
+  return RecordingChoice{camera, m_day->date, key->hour, key->minute, key->second};
+}
+
 void RpbDialog::PlayRecording(const RecordingChoice& choice) {
   if (m_closed) return;
   if (!m_connected) {

@@ -8,6 +8,8 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QSlider>
 #include <QTimer>
 #include <QTreeWidget>
@@ -20,6 +22,7 @@
 #include "app/qt/main_frame.h"
 #include "app/qt/playback_icons.h"
 #include "app/qt/ppctavix_app.h"
+#include "app/qt/recording_saver.h"
 #include "app/qt/rpb_dlg.h"
 #include "platform/files/device_path.h"
 #include "sim/playback/playback_service.h"
@@ -317,6 +320,71 @@ TEST(PlaybackDialog, EscapeLeavesARecorderThatNeverAnswersAtOnce) {
   EXPECT_LT(Clock::now() - pressed, std::chrono::seconds(1));
   EXPECT_TRUE(p.dialog->Logic().Closed());
   EXPECT_FALSE(p.dialog->ShowsWaiting());
+}
+
+TEST(PlaybackDialog, SaveRecordingWritesEveryPictureAndCancelLeavesNoFile) {
+  const std::string parent = testing::TempDir() + "/playback_gui_saves";
+  struct Case {
+    const char* name;
+    bool cancel;
+  } cases[] = {{"saved whole", false}, {"cancelled part-way", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(parent);
+    std::filesystem::create_directories(parent);
+    PlaybackConfig config = QuickRecordingConfig(60, 2);
+    if (c.cancel) {
+      // Every batch comes late, so that Cancel meets the save part-way.
+      ReplyFault slow;
+      slow.messageClass = kFileClass;
+      slow.command = 3;  // ReadFrames
+      slow.delayMs = 1500;
+      slow.picturesFirst = 0;
+      config.faults.push_back(slow);
+    }
+    gui_test::MessageBoxAnswerer answerer;
+    Playback p(config, /*real_pictures=*/true);
+    ASSERT_TRUE(p.dialog);
+    ASSERT_TRUE(gui_test::RunUntil([&] { return p.dialog->Logic().Connected(); }));
+    EXPECT_FALSE(p.dialog->SaveAction()->isEnabled());  // no recording chosen yet
+    ASSERT_TRUE(p.Browse(QStringLiteral("17:00:00")));
+    EXPECT_TRUE(p.dialog->SaveAction()->isEnabled());
+    ASSERT_TRUE(p.dialog->SaveRecordingTo(QString::fromStdString(parent)));
+    ASSERT_TRUE(p.dialog->Saver().Running());
+    if (c.cancel) {
+      ASSERT_TRUE(gui_test::RunUntil([&] {
+        return p.service->WaitFor([](const auto& log) { return Count(log, kFileClass, 3) > 0; }, 0);
+      }));
+      QProgressDialog* progress = p.dialog->Saver().Progress();
+      ASSERT_NE(progress, nullptr);
+      QPushButton* button = progress->findChild<QPushButton*>();
+      ASSERT_NE(button, nullptr);
+      const auto pressed = Clock::now();
+      button->click();
+      ASSERT_TRUE(gui_test::RunUntil([&] { return !p.dialog->Saver().Running(); }, 2000));
+      EXPECT_LT(Clock::now() - pressed, std::chrono::seconds(1));
+      ASSERT_TRUE(p.dialog->Saver().LastResult());
+      EXPECT_EQ(p.dialog->Saver().LastResult()->outcome, playback::ExportOutcome::kCancelled);
+      EXPECT_TRUE(std::filesystem::is_empty(parent));  // not a file, not a folder
+      EXPECT_TRUE(answerer.Texts().isEmpty());
+      continue;
+    }
+    ASSERT_TRUE(gui_test::RunUntil([&] { return !p.dialog->Saver().Running(); }, 20000));
+    ASSERT_TRUE(p.dialog->Saver().LastResult());
+    EXPECT_EQ(p.dialog->Saver().LastResult()->outcome, playback::ExportOutcome::kOk);
+    std::vector<std::filesystem::path> folders;
+    for (const auto& entry : std::filesystem::directory_iterator(parent))
+      folders.push_back(entry.path());
+    ASSERT_EQ(folders.size(), 1u);
+    EXPECT_EQ(folders[0].filename().string(), "CAM01 2007-12-15 17.00.00");
+    size_t jpegs = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folders[0]))
+      jpegs += entry.path().extension() == ".jpg" ? 1 : 0;
+    EXPECT_EQ(jpegs, 60u);  // every picture of the recording
+    EXPECT_EQ(answerer.Texts(),
+              QStringList{QStringLiteral("The recording was saved: 60 pictures")});
+  }
+  std::filesystem::remove_all(parent);
 }
 
 }  // namespace
