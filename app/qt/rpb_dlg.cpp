@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProxyStyle>
@@ -171,6 +172,7 @@ RpbDlg::RpbDlg(const ConnectSettings& settings, QWidget* parent)
   });
   QObject::connect(m_slider, &QSlider::sliderReleased, this,
                    [this] { m_logic->SliderMoved(static_cast<uint32_t>(m_slider->value())); });
+  m_picture->installEventFilter(this);
   resize(kDefaultWidth, kDefaultHeight);
 }
 
@@ -249,6 +251,30 @@ void RpbDlg::Layout() {
   m_waitingNote->setGeometry(w - note.width() - kMargin, kMargin, note.width(), note.height());
   // The area turned black with its new size.
   m_logic->RepaintBackground();
+}
+
+void RpbDlg::ToggleFullScreen() {
+  setWindowState(windowState() ^ Qt::WindowFullScreen);
+}
+
+void RpbDlg::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_F11) {
+    ToggleFullScreen();
+    return;
+  }
+  if (event->key() == Qt::Key_Escape && isFullScreen()) {
+    ToggleFullScreen();
+    return;
+  }
+  QDialog::keyPressEvent(event);  // Escape ends the dialog
+}
+
+bool RpbDlg::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_picture && event->type() == QEvent::MouseButtonDblClick) {
+    ToggleFullScreen();
+    return true;
+  }
+  return QDialog::eventFilter(watched, event);
 }
 
 void RpbDlg::RunCommand(uint32_t command_id) {

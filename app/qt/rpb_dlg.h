@@ -55,6 +55,8 @@ class RpbDlg final : public QDialog, private playback::RpbDialogView {
   platform::QtWindow& PictureArea() { return *m_picture; }
   // True while the dialog shows that it waits for the recorder.
   bool ShowsWaiting() const;
+  bool FullScreen() const { return isFullScreen(); }
+  void ToggleFullScreen();
 
   // "Save recording…": the recording chosen in the list, saved as numbered JPEG files in a new
   // folder inside `parent_folder` (the file chooser's answer). False when no recording is
@@ -69,6 +71,10 @@ class RpbDlg final : public QDialog, private playback::RpbDialogView {
  protected:
   void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  // F11 switches full screen; Escape leaves full screen first and the dialog only after.
+  void keyPressEvent(QKeyEvent* event) override;
+  // A double-click on the picture switches full screen.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   // RpbDialogView.

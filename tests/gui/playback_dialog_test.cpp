@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSlider>
@@ -295,6 +296,28 @@ TEST(PlaybackDialog, RefusedAndLostConnectionsShowTheirMessageAndClose) {
     ASSERT_TRUE(gui_test::RunUntil([&] { return !p.dialog->isVisible(); }, 5000));
     EXPECT_EQ(answerer.Texts(), QStringList{c.message});
   }
+}
+
+TEST(PlaybackDialog, F11AndADoubleClickSwitchFullScreenAndEscapeLeavesItFirst) {
+  Playback p(sim::playback::DefaultPlaybackConfig());
+  ASSERT_TRUE(p.dialog);
+  ASSERT_TRUE(gui_test::RunUntil([&] { return p.dialog->Logic().Connected(); }));
+  auto press = [&](Qt::Key key) {
+    QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(p.dialog.get(), &event);
+  };
+  press(Qt::Key_F11);
+  EXPECT_TRUE(gui_test::RunUntil([&] { return p.dialog->FullScreen(); }));
+  press(Qt::Key_Escape);
+  EXPECT_TRUE(gui_test::RunUntil([&] { return !p.dialog->FullScreen(); }));
+  EXPECT_TRUE(p.dialog->isVisible());
+  EXPECT_FALSE(p.dialog->Logic().Closed());
+  QMouseEvent doubleClick(QEvent::MouseButtonDblClick, QPointF(400, 300), QPointF(400, 300),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&p.dialog->PictureArea(), &doubleClick);
+  EXPECT_TRUE(gui_test::RunUntil([&] { return p.dialog->FullScreen(); }));
+  press(Qt::Key_F11);
+  EXPECT_TRUE(gui_test::RunUntil([&] { return !p.dialog->FullScreen(); }));
 }
 
 TEST(PlaybackDialog, EscapeLeavesARecorderThatNeverAnswersAtOnce) {
