@@ -146,7 +146,8 @@ struct LiveSession {
   std::vector<uint8_t> audioBlock;
   std::array<int16_t, 2000> samples{};
 
-  // Command hand-off and marks.
+  // Command hand-off and marks. The order in which these and the other locks of the live view
+  // are taken is written down once, at the top of liveview/presentation/presenter.h.
   std::shared_ptr<platform::NamedMutex> sessionLock;
   std::shared_ptr<platform::NamedMutex> ptzLock;
   std::shared_ptr<platform::NamedMutex> paintLock;
