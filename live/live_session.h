@@ -127,6 +127,15 @@ struct LiveSession {
   std::atomic<uint32_t> ioMode{0};
   std::atomic<uint16_t> selectedModule{0};
   std::atomic<int32_t> keyMoveMask{0};
+  // The camera list (the reply to code 5): names, presence words and more, as the recorder
+  // sends it. Its reply may come after the user interface has stopped waiting for it, so the
+  // network thread keeps what it receives in receivedCameraTable under cameraTableLock, and
+  // the user interface works from its own copy, cameraTable, taken from there only once a
+  // request of its own was answered (live/camera_table.h). The copy belongs to the
+  // user-interface thread, which fills the camera box from it and turns entries into recorder
+  // slots with it; it always holds one whole reply, never parts of two.
+  std::mutex cameraTableLock;
+  std::array<uint8_t, plain::kCameraTableSize> receivedCameraTable{};
   std::array<uint8_t, plain::kCameraTableSize> cameraTable{};
   // Written by the network thread with each status reply, read by the live view's paint.
   std::array<std::atomic<uint8_t>, plain::kCameraStatusSize> cameraStatus{};
@@ -146,7 +155,8 @@ struct LiveSession {
   std::vector<uint8_t> audioBlock;
   std::array<int16_t, 2000> samples{};
 
-  // Command hand-off and marks.
+  // Command hand-off and marks. The order in which these and the other locks of the live view
+  // are taken is written down once, at the top of liveview/presentation/presenter.h.
   std::shared_ptr<platform::NamedMutex> sessionLock;
   std::shared_ptr<platform::NamedMutex> ptzLock;
   std::shared_ptr<platform::NamedMutex> paintLock;

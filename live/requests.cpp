@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "live/adpcm.h"
+#include "live/camera_table.h"
 #include "live/split_views.h"
 #include "platform/tick.h"
 #include "resources/string_ids.h"
@@ -50,8 +51,7 @@ bool ApplyReply(LiveSession& s, const CommandSlot& command, MessageBuffer* b) {
   const size_t length = b->ReceivedLength();
   switch (command.code) {
     case plain::kCameraList:
-      std::fill(s.cameraTable.begin(), s.cameraTable.end(), 0);
-      std::memcpy(s.cameraTable.data(), b->Payload(), std::min(length, s.cameraTable.size()));
+      StoreCameraTable(s, b->Payload(), length);
       return true;
     case plain::kSelectView:
       s.currentCamera.store(static_cast<int32_t>(b->PayloadWord(0)));

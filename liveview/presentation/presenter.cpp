@@ -214,12 +214,13 @@ void Presenter::PresentFromRing() {
     view.pixels.assign(m_decodeOutput.begin(), m_decodeOutput.begin() + m_picture.pixels.size());
     m_observer(view, decoded);
   }
-  if (m_session.paintLock && m_session.paintLock->Lock(3)) {
-    std::memcpy(m_picture.pixels.data(), m_decodeOutput.data(), m_picture.pixels.size());
-    buffers.unlock();
-    PaintPicture();
-    m_session.paintLock->Unlock();
-  }
+  // The buffers stay held into the paint: taking them again after the paint lock would turn
+  // the live view's lock order round.
+  if (!m_session.paintLock) return;
+  platform::NamedMutexLock paint(*m_session.paintLock, 3);
+  if (!paint.Owned()) return;
+  std::memcpy(m_picture.pixels.data(), m_decodeOutput.data(), m_picture.pixels.size());
+  PaintPicture();
 }
 
 void Presenter::PresentMediaPicture(const live::MediaHeader& header, uint8_t* payload,
@@ -322,13 +323,12 @@ void Presenter::DrawCameraName(const ViewFacts& facts) {
 }
 
 void Presenter::PaintPicture() {
+  // In the live view's lock order: buffers, then the paint lock, then the window's area.
+  std::lock_guard<std::recursive_mutex> buffers(m_buffersLock);
+  if (!m_session.paintLock) return;
+  platform::NamedMutexLock paint(*m_session.paintLock, 5);
+  if (!paint.Owned() || m_picture.Empty()) return;
   platform::ScreenLock screen = m_window.LockScreen();
-  if (!m_session.paintLock || !m_session.paintLock->Lock(5)) return;
-  std::unique_lock<std::recursive_mutex> buffers(m_buffersLock);
-  if (m_picture.Empty()) {
-    m_session.paintLock->Unlock();
-    return;
-  }
   const ViewFacts facts = Facts();
   const platform::Size client = screen.ClientSize();
 
@@ -341,8 +341,6 @@ void Presenter::PaintPicture() {
   // keep coming and would paint over it.
   if (m_session.cameraStatusView.load() != 0) {
     m_marginsStale = true;
-    buffers.unlock();
-    m_session.paintLock->Unlock();
     return;
   }
   // A smaller or moved picture would leave the last larger one standing around it, showing a
@@ -370,8 +368,6 @@ void Presenter::PaintPicture() {
                    {0, 0, client.width, client.height});
     m_window.Post(platform::kWmPaint);
   }
-  buffers.unlock();
-  m_session.paintLock->Unlock();
 }
 
 void Presenter::ConnectingTick() {

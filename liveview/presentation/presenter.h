@@ -1,5 +1,22 @@
 // Frame presentation: the picture buffers and bitmap, the pacing of the plain stream, the
 // tagged media pictures, painting with the overlays, and the "Connecting" animation.
+//
+// The live view's lock order. Its threads (user interface, network thread, media reader, camera
+// control, connect worker) take the locks below only in this order: a thread that holds one
+// takes none above it. The recursive ones (the named mutexes, the buffers lock, the
+// window's area) may be taken again by the thread that holds them, as a paint inside a paint
+// does.
+//   1. "ClientMutexPtz", camera control's lock;
+//   2. the session's tagged request lock (one exchange on the main connection at a time);
+//   3. the presenter's buffers lock: buffers, decoder and picture bitmap;
+//   4. "PaintMutex", the paint lock, with its waits of a few milliseconds;
+//   5. the window's client area (platform::Window::LockScreen);
+//   6. the I/O alarm dialog's attachment, then its inbox.
+// The leaves come last: nothing else is taken while one is held. They are "ClientMutex" (the
+// command hand-over and the marks), the camera table, the connections and the control link of
+// the session, the control channel's sockets, the presenter's view facts, the snapshot state,
+// the window's message queue and the named-mutex table. So a paint that holds the window's
+// area may still post, and a command hand-over never waits for a paint or the reverse.
 #pragma once
 
 #include <atomic>

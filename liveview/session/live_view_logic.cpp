@@ -1,6 +1,7 @@
 // The live view's window-free session logic.
 #include "liveview/session/live_view_logic.h"
 
+#include "live/camera_table.h"
 #include "live/tagged_control.h"
 #include "liveview/session/view_commands.h"
 #include "resources/string_ids.h"
@@ -111,16 +112,19 @@ void LiveViewLogic::OnTaggedConnected() {
 
 void LiveViewLogic::FillCameraBox() {
   if (m_box.HasSelection() || !IsPlain()) return;
-  // Only an answered request has filled the camera table; one still on its way would be
-  // written by the network thread while the box reads it.
+  // Only an answered request brings a list to fill the box from; one still on its way is kept
+  // by the network thread for a later request to take.
   m_cameraListReceived = QueueCameraList(m_session) == live::CommandHandOff::kTaken;
   if (!m_cameraListReceived) return;
+  live::TakeCameraTable(m_session);
   FillPlainCameraBox(m_box, m_session.cameraTable.data(), m_session.multiViewFlags);
   PublishSelection();
 }
 
 void LiveViewLogic::ApplyCameraSelection() {
-  QueueCameraList(m_session);
+  // A list that comes too late to wait for leaves the entries turned into slots with the list
+  // the box was filled from.
+  if (QueueCameraList(m_session) == live::CommandHandOff::kTaken) live::TakeCameraTable(m_session);
   const int s = m_box.selection;
   if (s >= 0) {
     if (IsPlain()) {

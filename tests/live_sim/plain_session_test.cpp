@@ -6,6 +6,7 @@
 #include <atomic>
 #include <thread>
 
+#include "live/camera_table.h"
 #include "live/requests.h"
 #include "platform/tick.h"
 #include "resources/string_ids.h"
@@ -73,6 +74,7 @@ TEST(PlainSession, CameraListViewSizeAndQualityCommands) {
   live::LiveSession& s = h.Session();
 
   ASSERT_TRUE(h.Command(5));
+  live::TakeCameraTable(s);
   EXPECT_STREQ(reinterpret_cast<const char*>(s.cameraTable.data() + 64), "Camera 2");
   EXPECT_EQ(live::GetU32(s.cameraTable.data() + live::plain::kCameraPresenceOffset + 4), 1u);
 

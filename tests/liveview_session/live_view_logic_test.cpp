@@ -17,15 +17,23 @@ struct Session {
   live::SessionHooks hooks;
   liveview::LiveViewLogic logic{session};
 
-  explicit Session(sim::RecorderConfig config) : recorder(sim::Recorder::Start(std::move(config))) {
+  enum class Begin { kNow, kLater };
+
+  // kLater leaves the session for the test to prepare before it calls Start.
+  explicit Session(sim::RecorderConfig config, Begin begin = Begin::kNow)
+      : recorder(sim::Recorder::Start(std::move(config))) {
     const std::string port = std::to_string(recorder->Port());
     session.login = {u"127.0.0.1", std::u16string(port.begin(), port.end()), u"admin", u"1234"};
     session.hooks = &hooks;
     session.controlLinkFactory = ptz::MakeControlChannelFactory();
+    if (begin == Begin::kNow) Start();
+  }
+  ~Session() { live::TearDown(session); }
+
+  void Start() {
     live::StartSession(session);
     live::StartConnectWorker(session);
   }
-  ~Session() { live::TearDown(session); }
 
   // Posts the connected message every 66 ms as the connecting timer does, until handled.
   liveview::LiveViewLogic::Connected WaitConnected() {
@@ -100,6 +108,69 @@ TEST(LiveViewLogic, PlainSelectionOfACameraAndOfASplitView) {
   EXPECT_EQ(views[views.size() - 2], (std::vector<uint8_t>{2, 0, 0, 0}));
   EXPECT_EQ(views.back(), (std::vector<uint8_t>{16, 0, 0, 0}));
   EXPECT_EQ(s.session.selectedEntry.load(), 4);
+}
+
+// The recorder answers every camera list request this late: later than the live view waits
+// for a command when its limit is shortened below, but well within the usual limit.
+constexpr uint32_t kLateListMs = 1000;
+constexpr uint32_t kShortWaitMs = 700;
+
+sim::RecorderConfig WithLateCameraList(sim::RecorderConfig config) {
+  config.faults.push_back({sim::FaultAction::kDelayReply, sim::FaultTrigger::kAtCode,
+                           sim::Connection::kMain, 0, 5, kLateListMs});
+  return config;
+}
+
+// Waits until the network thread has dealt with the command in the pending slot.
+bool WaitSlotFree(live::LiveSession& session) {
+  const uint32_t start = platform::TickCount();
+  while (session.commandPending.load() && platform::TicksSince(start) < 5000) platform::SleepMs(10);
+  return !session.commandPending.load();
+}
+
+// The list of the selection's request comes after the live view stopped waiting and while it
+// turns the entry into a recorder slot: the slot comes from the list the box was filled from,
+// which the late reply does not write into.
+TEST(LiveViewLogic, ASelectionWhileItsCameraListIsLateUsesTheListOfTheBox) {
+  Session s(WithLateCameraList(Plain(7)));
+  ASSERT_EQ(s.WaitConnected(), liveview::LiveViewLogic::Connected::kConnected);
+  ASSERT_TRUE(s.logic.CameraListReceived()) << "the connect waits the usual limit";
+  const auto boxList = s.session.cameraTable;
+
+  s.session.commandWaitLimitMs = kShortWaitMs;
+  s.logic.Box().selection = 1;  // "Camera 2"
+  s.logic.ApplyCameraSelection();
+  EXPECT_EQ(s.logic.CameraName(), "Camera 2");
+  ASSERT_TRUE(WaitSlotFree(s.session));
+  EXPECT_EQ(s.session.cameraTable, boxList);
+  std::vector<std::vector<uint8_t>> views;
+  for (auto& m : s.MainMessages()) {
+    if (m.code == 14) views.push_back(m.payload);
+  }
+  ASSERT_FALSE(views.empty());
+  EXPECT_EQ(views.back(), (std::vector<uint8_t>{1, 0, 0, 0})) << "the slot of \"Camera 2\"";
+}
+
+// The first view of a live view without a camera box (the command-line client) is looked up
+// in the camera list. A list too late to wait for gives no camera to select, not a guess from
+// a list still being written; a later request that is answered fills the box.
+TEST(LiveViewLogic, AFirstViewWithoutItsCameraListSelectsNothing) {
+  Session s(WithLateCameraList(Plain(7)), Session::Begin::kLater);
+  s.logic.RequestFirstView({});
+  s.session.commandWaitLimitMs = kShortWaitMs;
+  s.Start();
+  ASSERT_EQ(s.WaitConnected(), liveview::LiveViewLogic::Connected::kConnected);
+  EXPECT_FALSE(s.logic.CameraListReceived());
+  EXPECT_TRUE(s.logic.FirstViewRefused());
+  EXPECT_TRUE(s.logic.Box().entries.empty());
+  ASSERT_TRUE(WaitSlotFree(s.session));
+  for (auto& m : s.MainMessages()) EXPECT_NE(m.code, 14u) << "no view was asked for";
+
+  s.session.commandWaitLimitMs = live::kCommandWaitLimitMs;
+  s.logic.FillCameraBox();
+  ASSERT_TRUE(s.logic.CameraListReceived());
+  EXPECT_EQ(s.logic.Box().cameraCount, 4);
+  EXPECT_EQ(s.logic.Box().entries.front(), "Camera 1");
 }
 
 TEST(LiveViewLogic, RefusedPasswordIsReportedInsteadOfAQuietSession) {
