@@ -44,13 +44,18 @@ LiveViewLogic::Connected LiveViewLogic::OnPlainConnected() {
     return Connected::kConnected;
   }
   FillCameraBox();
-  if (m_box.HasSelection()) {
-    const uint32_t view = ConnectViewCode(m_box, m_session.cameraTable.data(), m_session.multiViewFlags,
-                                          &m_requestedView);
+  if (const int preferred = PreferredEntry(); preferred >= 0) {
+    m_box.selection = preferred;
+    m_requestedView = preferred;
+    PublishSelection();
+    QueueSelectView(m_session, SelectionViewCode(m_box, m_session.cameraTable.data(), preferred));
+  } else if (m_box.HasSelection()) {
+    const uint32_t view = ConnectViewCode(m_box, m_session.cameraTable.data(),
+                                          m_session.multiViewFlags, &m_requestedView);
     QueueSelectView(m_session, view);
   }
-  QueuePictureSize(m_session, PictureSize::k176x144);
-  QueueQuality(m_session, Quality::kMid);
+  SetPictureSize(PictureSize::k176x144);
+  SetQuality(Quality::kMid);
   return Connected::kConnected;
 }
 
@@ -94,8 +99,8 @@ void LiveViewLogic::QueueFirstView(const FirstView& view) {
   // A command the recorder could not be given ends the sequence: what follows it would set
   // up a view other than the one asked for.
   const bool sent = live::HandedOver(QueueSelectView(m_session, code)) &&
-                    live::HandedOver(QueuePictureSize(m_session, view.size)) &&
-                    live::HandedOver(QueueQuality(m_session, view.quality)) &&
+                    live::HandedOver(SetPictureSize(view.size)) &&
+                    live::HandedOver(SetQuality(view.quality)) &&
                     (!view.rotate || live::HandedOver(QueueRotate(m_session)));
   if (!sent) m_firstViewUnsent = true;
   m_session.holdPictures = 0;
@@ -108,6 +113,31 @@ void LiveViewLogic::OnTaggedConnected() {
   // A tagged recorder reports no capability bits. The module its login found (inputs or
   // outputs in the name block) is offered on the module bar, as the plain bit 11 would.
   if (m_session.moduleCount > 0) m_session.capabilityBits.fetch_or(kModuleFunctionsBit);
+  // The login chose its own camera; the one last watched here replaces it.
+  const int preferred = PreferredEntry();
+  if (preferred >= 0 && preferred != m_box.selection) {
+    m_box.selection = preferred;
+    ApplyCameraSelection();
+  }
+}
+
+int LiveViewLogic::PreferredEntry() const {
+  if (m_preferredEntry.empty()) return -1;
+  for (size_t i = 0; i < m_box.entries.size(); ++i)
+    if (m_box.entries[i] == m_preferredEntry) return static_cast<int>(i);
+  return -1;
+}
+
+live::CommandHandOff LiveViewLogic::SetQuality(Quality quality) {
+  const live::CommandHandOff result = QueueQuality(m_session, quality);
+  if (live::HandedOver(result)) m_quality = quality;
+  return result;
+}
+
+live::CommandHandOff LiveViewLogic::SetPictureSize(PictureSize size) {
+  const live::CommandHandOff result = QueuePictureSize(m_session, size);
+  if (live::HandedOver(result)) m_pictureSize = size;
+  return result;
 }
 
 void LiveViewLogic::FillCameraBox() {
