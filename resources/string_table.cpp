@@ -231,7 +231,7 @@ constexpr Entry kTable[] = {
     {kTextShortcutEndLiveView, "End the live view"},
     {kTextShortcutNextView, "Next camera or view"},
     {kTextShortcutPreviousView, "Previous camera or view"},
-    {kTextShortcutArrows, "Move the highlight of a split view; move a dome camera while held"},
+    {kTextShortcutArrows, "Move the highlight, or a dome camera while held"},
     {kTextShortcutEnter, "Between a split view and its highlighted camera"},
     {kTextShortcutBack, "Back to the main bar"},
     {kTextShortcutQuit, "Quit Tavix"},

@@ -88,6 +88,7 @@ ImgViewDlg::ImgViewDlg(const ConnectSettings& settings, QWidget* parent)
   m_statusBar = new QStatusBar(this);
   m_statusBar->setSizeGripEnabled(false);
   m_statusFields = new QLabel(m_statusBar);
+  m_statusFields->setContentsMargins(4, 0, 8, 0);
   m_statusBar->addPermanentWidget(m_statusFields);
   m_statusTimer = new QTimer(this);
   m_statusTimer->setInterval(kStatusPeriodMs);

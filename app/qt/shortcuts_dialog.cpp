@@ -48,7 +48,7 @@ ShortcutsDialog::ShortcutsDialog(QWidget* parent) : QDialog(parent), m_list(new 
     group->setExpanded(true);
   }
   m_list->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
-  m_list->setMinimumSize(520, 460);
+  m_list->setMinimumSize(560, 460);
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

@@ -46,8 +46,9 @@ TEST(Shortcuts, FoundByKeyAndWindowOnly) {
   EXPECT_EQ(snapshot->command, liveview::command::kSnapshot);
   EXPECT_EQ(liveview::FindShortcut(ShortcutScope::kMainWindow, "Ctrl+S"), nullptr);
   EXPECT_EQ(liveview::FindShortcut(ShortcutScope::kLiveView, "Ctrl+Q"), nullptr);
-  EXPECT_EQ(liveview::FindShortcut(ShortcutScope::kLiveView, "Return"), nullptr)
-      << "Enter belongs to the window's own handling";
+  // The rows that only describe keys the window handles itself are never found as a key.
+  EXPECT_EQ(liveview::FindShortcut(ShortcutScope::kLiveView, "Enter"), nullptr);
+  EXPECT_EQ(liveview::FindShortcut(ShortcutScope::kLiveView, "Arrow keys"), nullptr);
   EXPECT_EQ(liveview::FindShortcut(ShortcutScope::kLiveView, "ctrl+s"), nullptr);
 }
 
