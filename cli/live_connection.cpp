@@ -31,7 +31,8 @@ int ReportTimedOut() {
 
 LiveConnection::LiveConnection(const CommonOptions& options, std::string snapshot_path,
                                std::string definitions_folder)
-    : m_options(options), m_window(platform::Size{480, 640}) {
+    // The live view's window has no area here: nobody sees it, so no picture is painted.
+    : m_options(options), m_window(platform::Size{0, 0}) {
   liveview::PresenterSettings settings;
   settings.scrambleKey = options.scrambleKey;
   settings.tagMask = options.maskTag;
