@@ -181,6 +181,14 @@ struct LiveSession {
   std::atomic<uint32_t> closing{0};
   // The plain login's error when the network thread ended before the session ran (0: none).
   std::atomic<uint32_t> loginError{0};
+  // Why the connect failed (a live::ConnectFailure), where the network or the recorder said
+  // so; written by the connect worker before it sets the failed connect state.
+  std::atomic<uint32_t> connectFailure{0};
+  // 1 while the network thread waits out the pause between the plain login and the first
+  // exchange: the session runs, but the recorder takes no command yet. Set before login
+  // pending is cleared, so a thread that sees login pending 0 and then this 0 knows the pause
+  // is over.
+  std::atomic<uint32_t> settling{0};
   // Set by the network thread once the plain session runs; the presentation shows frames only
   // then.
   std::atomic<uint32_t> connectedForPresentation{0};
