@@ -7,7 +7,6 @@
 #include "cli/exit_codes.h"
 #include "cli/subcommands.h"
 #include "liveview/session/view_commands.h"
-#include "resources/string_ids.h"
 
 namespace cli {
 
@@ -127,14 +126,7 @@ std::string NotOffered(const ViewOptions& o) {
 
 int CheckFirstView(LiveConnection& c, const ViewOptions& o, std::string* error) {
   if (!c.Tagged()) {
-    if (!c.Logic().CameraListReceived()) {
-      *error = "the recorder did not send its camera list";
-      return kExitFailed;
-    }
-    if (c.Logic().FirstViewUnsent()) {
-      *error = TextOf(res::kErrUiSendCommand);
-      return ExitCodeOfText(res::kErrUiSendCommand);
-    }
+    // Connect() has checked that the recorder answered the camera list and the selection.
     if (!c.Logic().FirstViewRefused()) return kExitOk;
     *error = NotOffered(o);
     return kExitUsage;

@@ -39,8 +39,9 @@ bool ParseViewOptions(const std::vector<std::string>& rest, ViewCommand command,
 // selection, with its size, quality, rotation and transfer mode, before its first picture.
 liveview::FirstView FirstViewOf(const ViewOptions& options);
 
-// After connecting: kExitOk when the recorder offered what was asked for and it has been
-// selected; otherwise kExitUsage with `error`. A plain recorder then got no selection at all.
+// After a successful Connect(): kExitOk when the recorder offered what was asked for and it
+// has been selected; otherwise kExitUsage with `error`. A plain recorder then got no selection
+// at all.
 // Tagged sessions are turned here when asked to (the plain ones by the connected handler).
 int CheckFirstView(LiveConnection& connection, const ViewOptions& options, std::string* error);
 

@@ -149,6 +149,9 @@ struct LiveSession {
   std::atomic<uint32_t> audioState{0};
   std::atomic<uint32_t> cameraStatusView{0};
   std::atomic<uint32_t> ioView{0};
+  // Input status replies received since the session started; tells a watcher that the
+  // recorder still answers while no input is reported.
+  std::atomic<uint32_t> inputPollsAnswered{0};
   std::atomic<uint32_t> snapshotRequested{0};
   std::atomic<uint32_t> snapshotTaken{0};
   std::vector<uint8_t> stillPicture;
@@ -164,6 +167,11 @@ struct LiveSession {
   CommandSlot pending;
   // The longest QueueCommand holds its caller; tests shorten it.
   uint32_t commandWaitLimitMs = kCommandWaitLimitMs;
+  // While commandDeadlineSet is 1, no QueueCommand waits past the tick commandDeadline either:
+  // a caller with a deadline of its own (the command-line client's timeout) lends it to every
+  // command it queues, including those the connected sequence queues on its behalf.
+  std::atomic<uint32_t> commandDeadline{0};
+  std::atomic<uint32_t> commandDeadlineSet{0};
   CommandSlot sending;
   std::atomic<uint32_t> commandPending{0};
   std::atomic<uint32_t> running{0};
