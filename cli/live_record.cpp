@@ -52,7 +52,8 @@ const char kExitHelp[] =
     "Exit codes: 0 the file holds the pictures asked for, or those up to Ctrl+C; 1 the\n"
     "session failed (the file keeps the pictures up to then), no key picture came within\n"
     "--timeout, or the file could not be written; 2 usage error or a view the recorder does\n"
-    "not offer; 3-8 as for every subcommand (tavixctl --help).\n";
+    "not offer; 7 no picture came for --timeout (the file keeps those before); 3-8 as for\n"
+    "every subcommand (tavixctl --help).\n";
 
 // Set by Ctrl+C (and a termination request); the main thread looks at it between messages.
 volatile std::sig_atomic_t g_interrupted = 0;
@@ -193,37 +194,55 @@ int RunRecord(std::span<char* const> arguments) {
   uint32_t lastDrawn = armed;
   bool barShown = false;
   const int64_t wantedMs = int64_t{view.duration} * 1000;
+  const media::PictureRecorder& recorder = tap.Recorder();
+  auto arrived = [&recorder] {
+    return recorder.Written() + recorder.Skipped() + recorder.Rejected();
+  };
+  uint32_t seen = arrived();
   bool noKeyPicture = false;
+  // Every picture is due within a deadline of its own from the one before: a recorder that
+  // falls silent part-way ends the recording, with the file complete up to there.
+  c.RestartDeadline();
   c.RunUntil(
       [&] {
         tap.DrainRing();
+        if (arrived() != seen) {
+          seen = arrived();
+          c.RestartDeadline();
+        }
         if (terminal && platform::TicksSince(lastDrawn) >= 200) {
           lastDrawn = platform::TickCount();
-          DrawProgress(tap.Started() ? tap.RecordedMs() : 0, view.duration,
-                       tap.Recorder().Written());
+          DrawProgress(tap.Started() ? tap.RecordedMs() : 0, view.duration, recorder.Written());
           barShown = true;
         }
-        if (interrupt.Interrupted()) return true;
-        if (tap.Recorder().Failed() != media::PictureRecorder::Failure::kNone) return true;
+        if (interrupt.Interrupted() || c.TimedOut()) return true;
+        if (recorder.Failed() != media::PictureRecorder::Failure::kNone) return true;
         if (!tap.Started()) {
-          // A stream must begin with a key picture; one that brings none in the time a
-          // reply may take is not going to be recorded.
+          // A stream must begin with a key picture; one that brings pictures but no key
+          // picture in the time a reply may take is not going to be recorded.
           noKeyPicture = platform::TicksSince(armed) >= common.timeoutSeconds * 1000;
           return noKeyPicture;
         }
         return tap.RecordedMs() >= wantedMs;
       },
       0xFFFFFFFFu);
+  c.SuspendDeadline();
   tap.DrainRing();
   const bool complete = tap.Stop();
   if (barShown) {
-    DrawProgress(tap.Started() ? tap.RecordedMs() : 0, view.duration, tap.Recorder().Written());
+    DrawProgress(tap.Started() ? tap.RecordedMs() : 0, view.duration, recorder.Written());
     std::fprintf(stderr, "\n");
   }
 
-  const media::PictureRecorder& recorder = tap.Recorder();
   int code = kExitOk;
-  if (c.Core().Closed()) {
+  if (c.TimedOut()) {
+    const uint32_t written = recorder.Written();
+    const std::string what =
+        written == 0 ? std::string("the recorder sent no picture")
+                     : "the recorder sent no picture after picture " + std::to_string(written);
+    std::fprintf(stderr, "tavixctl: %s\n", what.c_str());
+    code = ReportTimedOut();
+  } else if (c.Core().Closed()) {
     std::fprintf(stderr, "%s\n", c.FailureText().c_str());
     code = c.FailureCode();
   } else if (recorder.Failed() != media::PictureRecorder::Failure::kNone) {
@@ -238,7 +257,7 @@ int RunRecord(std::span<char* const> arguments) {
   }
   if (!tap.Started()) return code == kExitOk ? kExitFailed : code;
 
-  const double seconds = tap.RecordedMs() / 1000.0;
+  const double seconds = static_cast<double>(tap.RecordedMs()) / 1000.0;
   if (common.json) {
     std::printf(
         "{\"file\":%s,\"pictures\":%u,\"seconds\":%.3f,\"rejected\":%u,\"skipped\":%u,"

@@ -199,6 +199,51 @@ TEST(TavixctlRecord, CtrlCPartWayLeavesAFileThatPlays) {
   }
 }
 
+struct SilentCase {
+  const char* name;
+  sim::Generation generation;
+  sim::Fault fault;
+};
+
+// A recorder that stops sending part-way ends the recording once --timeout passes without a
+// picture; the file is complete with the pictures before.
+TEST(TavixctlRecord, ARecorderThatFallsSilentEndsTheRecordingWithTheFileComplete) {
+  sim::Fault plain;
+  plain.action = sim::FaultAction::kStall;
+  plain.trigger = sim::FaultTrigger::kInStream;
+  plain.count = 60;
+  sim::Fault tagged;
+  tagged.action = sim::FaultAction::kStall;
+  tagged.trigger = sim::FaultTrigger::kAfterPictures;
+  tagged.connection = sim::Connection::kMedia;
+  tagged.count = 60;
+  const SilentCase cases[] = {{"plain", sim::Generation::kPlain, plain},
+                              {"tagged", sim::Generation::kTagged, tagged}};
+  for (const SilentCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim::RecorderConfig config;
+    config.generation = c.generation;
+    config.faults.push_back(c.fault);
+    auto recorder = sim::Recorder::Start(config, sim::MakeSyntheticCamera());
+    ASSERT_TRUE(recorder);
+    const std::string file = FreshFile("silent.mp4");
+    const auto start = std::chrono::steady_clock::now();
+    const CommandResult r =
+        RunTavixctl("record " + Target(*recorder) + " --duration 600 --timeout 2 -o " + file);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(r.exitCode, 7) << r.err;
+    EXPECT_NE(r.err.find("the recorder sent no picture after picture"), std::string::npos) << r.err;
+    EXPECT_LT(took, std::chrono::seconds(30)) << "ended by the timeout, not the duration";
+    const int pictures = PicturesReported(r.out);
+    EXPECT_GT(pictures, 0) << r.out;
+    EXPECT_LE(pictures, 60) << r.out;
+    const testing_support::FullDecode decode = testing_support::DecodeWithFfmpeg(file);
+    EXPECT_EQ(decode.errors, "");
+    EXPECT_EQ(decode.frames, pictures);
+    std::filesystem::remove(file);
+  }
+}
+
 TEST(TavixctlRecord, RefusesANameThatIsNoContainerAndAFileThatExists) {
   auto recorder = Start(sim::Generation::kTagged);
   ASSERT_TRUE(recorder);
