@@ -50,7 +50,9 @@ int Parse(std::span<char* const> arguments, bool snapshot, CommonOptions* common
           std::unique_ptr<LiveConnection>* connection) {
   std::vector<std::string> rest;
   std::string error;
-  if (!ParseCommonOptions(arguments, common, &rest, &error) || !ParseViewOptions(rest, snapshot, view, &error)) {
+  if (!ParseCommonOptions(arguments, common, &rest, &error) ||
+      !ParseViewOptions(rest, snapshot ? ViewCommand::kSnapshot : ViewCommand::kWatch, view,
+                        &error)) {
     std::fprintf(stderr, "tavixctl %s: %s\n", snapshot ? "snapshot" : "watch", error.c_str());
     return kExitUsage;
   }

@@ -21,7 +21,10 @@ bool Number(const std::string& text, int* value) {
 
 }  // namespace
 
-bool ParseViewOptions(const std::vector<std::string>& rest, bool snapshot, ViewOptions* o, std::string* error) {
+bool ParseViewOptions(const std::vector<std::string>& rest, ViewCommand command, ViewOptions* o,
+                      std::string* error) {
+  const bool snapshot = command == ViewCommand::kSnapshot;
+  const bool record = command == ViewCommand::kRecord;
   for (size_t i = 0; i < rest.size(); ++i) {
     const std::string& name = rest[i];
     auto value = [&](std::string* out) {
@@ -60,13 +63,20 @@ bool ParseViewOptions(const std::vector<std::string>& rest, bool snapshot, ViewO
       o->rotate = true;
     } else if (snapshot && name == "--still") {
       o->still = true;
-    } else if (snapshot && name == "-o") {
+    } else if ((snapshot || record) && name == "-o") {
       if (!value(&o->output)) return false;
-    } else if (!snapshot && name == "--frames") {
+    } else if (command == ViewCommand::kWatch && name == "--frames") {
       if (!value(&text) || !Number(text, &o->frames)) {
         *error = "--frames must be a number of pictures";
         return false;
       }
+    } else if (record && name == "--duration") {
+      if (!value(&text) || !Number(text, &o->duration) || o->duration > 86400) {
+        *error = "--duration must be a number of seconds from 1 to 86400";
+        return false;
+      }
+    } else if (record && name == "--force") {
+      o->force = true;
     } else {
       *error = "unknown option " + name;
       return false;
@@ -80,8 +90,12 @@ bool ParseViewOptions(const std::vector<std::string>& rest, bool snapshot, ViewO
     *error = "-o FILE.jpg is required";
     return false;
   }
-  if (!snapshot && o->frames == 0) {
+  if (command == ViewCommand::kWatch && o->frames == 0) {
     *error = "--frames K is required";
+    return false;
+  }
+  if (record && (o->duration == 0 || o->output.empty())) {
+    *error = "--duration S and -o FILE.mkv|FILE.mp4 are required";
     return false;
   }
   return true;
