@@ -5,9 +5,9 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QToolBar>
 
+#include "app/qt/message_box.h"
 #include "app/qt/ppctavix_app.h"
 #include "app/qt/ppctavix_view.h"
 #include "app/qt/shortcuts_dialog.h"
@@ -37,6 +37,8 @@ CMainFrame::CMainFrame(CPpctavixApp& app) : m_view(new CPpctavixView(app, this))
   m_commandBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
   platform::BuildToolbar(*res::FindToolbar(res::kCommandBarToolbar), *m_commandBar,
                          [this](uint32_t id) { OnCommand(id); });
+  // A remembered recorder opened from the list needs the network like the commands do.
+  m_view->SetLaunchCheck([this] { return NetworkUp(); });
   BuildMenus();
 }
 
@@ -73,10 +75,7 @@ void CMainFrame::BuildMenus() {
 
 void CMainFrame::ShowAbout() {
   const std::string text = liveview::FillIn(res::LoadString(res::kTextAboutText), {TAVIX_VERSION});
-  QMessageBox box(QMessageBox::NoIcon, Text(res::kTextAboutTitle), QString::fromStdString(text),
-                  QMessageBox::Ok, this);
-  box.setWindowIcon(windowIcon());
-  box.exec();
+  ShowMessage(this, Text(res::kTextAboutTitle), QString::fromStdString(text));
 }
 
 void CMainFrame::OnCommand(uint32_t id) {
@@ -95,9 +94,7 @@ void CMainFrame::OnCommand(uint32_t id) {
 bool CMainFrame::NetworkUp() {
   // A second attempt catches a connection that was still coming up during the first.
   if (BringUpNetwork() || BringUpNetwork()) return true;
-  QMessageBox box(QMessageBox::NoIcon, windowTitle(), Text(res::kTextCannotStartUpNetwork),
-                  QMessageBox::Ok, this);
-  box.exec();
+  ShowMessage(this, windowTitle(), Text(res::kTextCannotStartUpNetwork));
   return false;
 }
 
