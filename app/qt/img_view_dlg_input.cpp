@@ -61,6 +61,11 @@ void ImgViewDlg::keyPressEvent(QKeyEvent* event) {
   // The dialog's own Escape would reject it and so end the session; here it only leaves
   // full screen.
   if (ShortcutKey(*event)) return;
+  // Nor does Escape with a modifier held.
+  if (event->key() == Qt::Key_Escape) {
+    if (m_fullScreen) LeaveFullScreen();
+    return;
+  }
   QDialog::keyPressEvent(event);
 }
 
