@@ -30,6 +30,7 @@ class ChildProcess {
   // SIGTERM, then SIGKILL when it has not ended within 5 seconds; returns the exit code.
   int Terminate();
 
+  pid_t Pid() const { return m_pid; }
   std::string Out() const;
   std::string Err() const;
 
