@@ -62,7 +62,7 @@ std::string IndexPage(const std::vector<CameraEntry>& cameras) {
       "main { display: grid; gap: 8px; padding: 8px;\n"
       "       grid-template-columns: repeat(auto-fill, minmax(352px, 1fr)); }\n"
       "figure { margin: 0; }\n"
-      "img { display: block; width: 100%; aspect-ratio: 11 / 9; background: #000; }\n"
+      "img { display: block; width: 100%; aspect-ratio: auto 11 / 9; background: #000; }\n"
       "figcaption { padding: 4px 2px; }\n"
       "p { padding: 0 8px; }\n"
       "</style>\n"
