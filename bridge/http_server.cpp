@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <sodium.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "bridge/mjpeg_parts.h"
@@ -69,6 +70,11 @@ struct StreamViewer {
   Watch watch;
   MjpegParts parts;
   int fd;
+  // While the recorder is away, the last picture goes out again this often: the connection
+  // would otherwise count as idle and be closed just as the pictures come back. A viewer that
+  // reads nothing takes none of it and is closed all the same.
+  std::chrono::milliseconds keepAlive;
+  Clock::time_point lastPart;
 };
 
 ssize_t ReadStream(void* cls, uint64_t /*position*/, char* out, size_t max) {
@@ -80,9 +86,15 @@ ssize_t ReadStream(void* cls, uint64_t /*position*/, char* out, size_t max) {
         v->watch->WaitForPicture(v->parts.LastSequence(), Clock::now() + kStreamCheck);
     if (wait.picture) {
       v->parts.Begin(wait.picture);
+      v->lastPart = Clock::now();
       break;
     }
     if (IsFinal(wait.status.state)) return MHD_CONTENT_READER_END_OF_STREAM;
+    if (Clock::now() - v->lastPart >= v->keepAlive) {
+      v->parts.Repeat();
+      v->lastPart = Clock::now();
+      break;
+    }
     // While the recorder is away the stream sends nothing; a viewer that leaves meanwhile
     // would otherwise keep its feed, and the recorder connection, for as long as that lasts.
     if (PeerGone(v->fd)) return MHD_CONTENT_READER_END_WITH_ERROR;
@@ -231,6 +243,9 @@ int HttpServer::ServeStream(MHD_Connection* connection, int camera, bool head) {
       viewer->watch->LatestSequence(), Clock::now() + std::chrono::milliseconds(m_settings.waitMs));
   if (!first.picture) return QueueNoPicture(connection, first.status, m_settings.waitMs);
   viewer->parts.Begin(first.picture);
+  viewer->lastPart = Clock::now();
+  viewer->keepAlive = std::chrono::milliseconds(
+      std::clamp<uint32_t>(m_settings.idleTimeoutSeconds * 1000 / 3, 250, 5000));
   const MHD_ConnectionInfo* info =
       MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
   viewer->fd = info ? info->connect_fd : -1;

@@ -22,6 +22,10 @@ class MjpegParts {
   bool PartDone() const { return !m_picture || m_offset >= m_header.size() + Body() + 2; }
   // Begins the part of `picture`.
   void Begin(PictureRef picture);
+  // Begins the last picture's part again (nothing without one).
+  void Repeat() {
+    if (m_picture) m_offset = 0;
+  }
   // Copies up to `max` bytes of the current part into `out`; the count copied.
   size_t Fill(char* out, size_t max);
   // The sequence of the last picture begun, 0 before the first.

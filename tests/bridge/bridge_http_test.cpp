@@ -37,6 +37,7 @@ std::unique_ptr<sim::Recorder> StartRecorder(sim::Generation generation, uint16_
 struct BridgeOptions {
   std::chrono::milliseconds linger{1000};
   bool credentials = false;
+  unsigned idleTimeoutSeconds = 15;
 };
 
 // A bridge in this process, serving the recorder on `recorder_port`.
@@ -56,6 +57,7 @@ class Bridge {
     bridge::ServerSettings settings;
     settings.port = 0;
     settings.waitMs = kWaitMs;
+    settings.idleTimeoutSeconds = options.idleTimeoutSeconds;
     if (options.credentials) settings.credentials = bridge::Credentials::Make("viewer", "s3cret");
     std::string error;
     m_server = bridge::HttpServer::Start(std::move(settings), *m_registry, &error);
@@ -173,20 +175,27 @@ TEST_P(BridgeOverGeneration, AStreamResumesAfterTheRecorderRestarts) {
   auto recorder = StartRecorder(GetParam());
   ASSERT_NE(recorder, nullptr);
   const uint16_t port = recorder->Port();
-  Bridge bridge(port);
+  // The recorder stays away for longer than a connection may be idle.
+  Bridge bridge(port, {std::chrono::milliseconds(1000), false, 2});
   StreamClient stream;
   StreamClient::Part part;
   ASSERT_TRUE(stream.Open(bridge.Port(), "/camera/2/stream.mjpg"));
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(stream.NextPart(&part, kWaitMs));
 
   recorder->Stop();
+  std::this_thread::sleep_for(std::chrono::seconds(4));
   recorder = StartRecorder(GetParam(), port);
   ASSERT_NE(recorder, nullptr) << "the port could not be had again";
-  // What was under way when the recorder went is read first; then the stream pauses while
-  // the bridge connects again, and goes on.
-  while (stream.NextPart(&part, 300)) {
+  // Meanwhile the stream repeats its last picture, and then goes on with new ones: pictures
+  // that differ from the one before.
+  int fresh = 0;
+  std::string previous = part.body;
+  const auto deadline = Clock::now() + std::chrono::seconds(30);
+  while (fresh < 5 && Clock::now() < deadline && stream.NextPart(&part, 30000)) {
+    if (part.body != previous) ++fresh;
+    previous = part.body;
   }
-  for (int i = 0; i < 5; ++i) ASSERT_TRUE(stream.NextPart(&part, 30000)) << "part " << i;
+  EXPECT_EQ(fresh, 5) << "the stream went on";
   EXPECT_EQ(JpegSize(part.body), std::make_pair(176, 144));
   EXPECT_GT(recorder->Counters().loginsAccepted, 0u) << "the pictures come from the new recorder";
 }

@@ -155,6 +155,21 @@ TEST(BridgeMjpegParts, EachPartIsBoundaryHeadersPictureAndLineEndWhateverTheRead
   EXPECT_EQ(bridge::MjpegContentType(), "multipart/x-mixed-replace; boundary=tavixframe");
 }
 
+TEST(BridgeMjpegParts, ARepeatSendsTheLastPartAgainWhole) {
+  bridge::MjpegParts parts;
+  char buffer[256];
+  parts.Repeat();
+  EXPECT_TRUE(parts.PartDone()) << "nothing to repeat yet";
+  parts.Begin(Picture("JP", 3));
+  const std::string first(buffer, parts.Fill(buffer, sizeof buffer));
+  ASSERT_TRUE(parts.PartDone());
+  parts.Repeat();
+  EXPECT_FALSE(parts.PartDone());
+  EXPECT_EQ(std::string(buffer, parts.Fill(buffer, sizeof buffer)), first);
+  EXPECT_EQ(first, "--tavixframe\r\nContent-Type: image/jpeg\r\nContent-Length: 2\r\n\r\nJP\r\n");
+  EXPECT_EQ(parts.LastSequence(), 3u);
+}
+
 TEST(BridgeCredentials, OnlyTheExactUserAndPasswordAreAccepted) {
   const auto credentials = bridge::Credentials::Make("viewer", "s3cret");
   ASSERT_TRUE(credentials.has_value());
