@@ -1,12 +1,14 @@
 // The push mode: the camera's feed, the cleaning of its pictures and the publisher.
 #include "bridge/publish.h"
 
+#include <atomic>
 #include <cstdio>
 #include <ctime>
 #include <string>
 
 #include "bridge/camera_feed.h"
 #include "bridge/rtsp_publisher.h"
+#include "media/decode/standard_bitstream.h"
 
 namespace bridge {
 
@@ -47,24 +49,35 @@ int RunPublish(const BridgeOptions& options, const sigset_t& stop_signals) {
   }
 
   // The decoding thread's: one at a time, the feed's own (plain) or the media reader (tagged).
-  media::ElementaryStreamState stream;
-  bool toldMasked = false;
+  media::StandardBitstream stream(options.feed.scrambleKey, options.feed.maskTag);
+  int width = 0, height = 0;
   bool toldOrientation = false;
+  // Set by the decoding thread, read by this one.
+  std::atomic<bool> masked{false};
   const FeedSettings& feed = options.feed;
   CameraFeed camera(feed, options.camera, {}, [&](CodedPicture& coded) {
-    media::ElementaryPicture picture;
-    if (!media::CleanMpeg4Payload(coded.payload.data(), coded.payload.size(), feed.scrambleKey,
-                                  feed.maskTag, &stream, &picture)) {
+    if (masked.load()) return;
+    PushPicture picture;
+    const media::StandardPicture extracted =
+        stream.Extract(coded.payload.data(), coded.payload.size(), &picture.bytes);
+    if (extracted.rejected || extracted.type == media::VopType::kNone) return;
+    if (extracted.hasHeader) {
+      width = extracted.width;
+      height = extracted.height;
+      picture.configLength = extracted.headerBytes;
+      picture.width = width;
+      picture.height = height;
+    }
+    // Blacking out what the recorder masks needs the pictures decoded and encoded again; the
+    // push sends them as they came, so it sends none of a masked camera.
+    if (stream.Masks(width, height)) {
+      masked = true;
       return;
     }
-    if (stream.masked && !toldMasked) {
-      toldMasked = true;
-      Say("the recorder masks parts of this camera's picture; the pushed video, not decoded "
-          "here, shows them unmasked");
-    }
+    picture.keyFrame = extracted.type == media::VopType::kIntra;
     if (!toldOrientation && picture.keyFrame) {
       toldOrientation = true;
-      if (!stream.topDown) {
+      if (!stream.TopDown()) {
         Say("the recorder codes its pictures bottom row first: players show the pushed video "
             "upside down unless told to turn it (ffplay -vf vflip)");
       }
@@ -89,6 +102,12 @@ int RunPublish(const BridgeOptions& options, const sigset_t& stop_signals) {
           (status.reason.empty() ? "" : ": " + status.reason));
     }
     if (IsFinal(status.state)) {
+      exitCode = kExitFailed;
+      break;
+    }
+    if (masked.load()) {
+      Say("the recorder masks parts of camera " + std::to_string(options.camera) +
+          "'s picture, which only decoding can black out: the push ends");
       exitCode = kExitFailed;
       break;
     }

@@ -71,7 +71,7 @@ void RtspPublisher::Stop() {
   if (m_thread.joinable()) m_thread.join();
 }
 
-void RtspPublisher::Push(media::ElementaryPicture picture, int64_t time_ms) {
+void RtspPublisher::Push(PushPicture picture, int64_t time_ms) {
   if (!picture.configLength && picture.bytes.empty()) return;
   {
     std::lock_guard<std::mutex> guard(m_lock);
@@ -112,7 +112,7 @@ void RtspPublisher::Run() {
 }
 
 void RtspPublisher::Send(Queued& item) {
-  media::ElementaryPicture& picture = item.picture;
+  PushPicture& picture = item.picture;
   std::vector<uint8_t> config;
   if (picture.configLength > 0) {
     config.assign(picture.bytes.begin(),

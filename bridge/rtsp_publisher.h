@@ -13,11 +13,21 @@
 #include <thread>
 #include <vector>
 
-#include "media/decode/elementary_stream.h"
-
 struct AVFormatContext;
 
 namespace bridge {
+
+// One picture of the push: MPEG-4 as the recorder coded it, cleaned for a standard decoder.
+struct PushPicture {
+  std::vector<uint8_t> bytes;
+  // Bytes of stream headers (visual object sequence, object, layer) before the picture, when
+  // it carries them; 0 otherwise.
+  size_t configLength = 0;
+  bool keyFrame = false;
+  // The size the headers announce; 0 x 0 without them.
+  int width = 0;
+  int height = 0;
+};
 
 struct PublisherSettings {
   std::string url;  // rtsp://SERVER[:PORT]/PATH, credentials allowed
@@ -46,7 +56,7 @@ class RtspPublisher {
   void Stop();
 
   // Any thread, never waits: queues one picture with its time in milliseconds.
-  void Push(media::ElementaryPicture picture, int64_t time_ms);
+  void Push(PushPicture picture, int64_t time_ms);
 
   uint64_t PicturesSent() const { return m_sent.load(); }
   uint32_t Connects() const { return m_connects.load(); }
@@ -54,7 +64,7 @@ class RtspPublisher {
 
  private:
   struct Queued {
-    media::ElementaryPicture picture;
+    PushPicture picture;
     int64_t timeMs;
   };
   using Deadline = std::chrono::steady_clock::time_point;

@@ -113,8 +113,10 @@ const char* CommonOptionsHelp() {
          "  --user U            user name; absent or empty: \"Guest\" with an empty password\n"
          "  --password-stdin    read the password from the first line of standard input\n"
          "                      (otherwise from the environment variable TAVIX_PASSWORD)\n"
-         "  --timeout S         seconds to wait for the connect, the login and the first\n"
-         "                      picture (default 20); past it the exit code is 7\n"
+         "  --timeout S         seconds any wait for the recorder may last (default 20): the\n"
+         "                      connect, the login and the first view or picture together,\n"
+         "                      then each later reply, picture and input report; past it the\n"
+         "                      exit code is 7 (ptz, output: 10 when control is not granted)\n"
          "  --json              one JSON object on standard output\n"
          "  --scramble-key 0xNN the recorder's payload scramble key (default 0x00)\n"
          "  --mask-tag 0xNNNNNNNN  the recorder's mask block tag mask (default 0x00000000)\n";

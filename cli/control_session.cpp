@@ -59,18 +59,41 @@ int ConnectWithCamera(LiveConnection& c, int camera) {
   return checked;
 }
 
-bool WaitForControl(LiveConnection& c, uint32_t timeout_ms) {
-  return c.RunUntil([&c] { return c.Session().controlStatus.load() != 0; }, timeout_ms);
+bool WaitForControl(LiveConnection& c) {
+  c.RestartDeadline();
+  return c.RunUntil([&c] { return c.Session().controlStatus.load() != 0; }, c.RemainingMs());
 }
 
-int SessionEnded(LiveConnection& c) {
+int NoControl(LiveConnection& c, uint32_t text_id) {
+  // A recorder whose control channel falls silent grants nothing either; the shut-down
+  // connections at the deadline are ours, not a lost session.
+  if (c.Core().Closed() && !c.TimedOut()) return SessionEnded(c);
+  std::fprintf(stderr, "%s\n", TextOf(text_id).c_str());
+  return kExitNoControl;
+}
+
+int SessionEnded(LiveConnection& c, const std::string& what) {
+  if (!what.empty()) std::fprintf(stderr, "tavixctl: %s\n", what.c_str());
+  if (c.TimedOut()) return ReportTimedOut();
   // A command whose exchange failed ends the session; its message follows at once.
-  c.RunUntil([&c] { return c.Core().Closed() || !c.Core().Messages().empty(); }, 2000);
+  c.RunUntil([&c] { return c.TimedOut() || c.Core().Closed() || !c.Core().Messages().empty(); },
+             2000);
+  if (c.TimedOut()) return ReportTimedOut();
   if (c.Core().Closed() || !c.Core().Messages().empty()) {
     std::fprintf(stderr, "%s\n", c.FailureText().c_str());
     return c.FailureCode();
   }
   std::fprintf(stderr, "%s\n", TextOf(res::kErrUiSendCommand).c_str());
+  return kExitFailed;
+}
+
+int ExchangeFailed(LiveConnection& c, const std::string& what) {
+  std::fprintf(stderr, "tavixctl: %s\n", what.c_str());
+  if (c.TimedOut()) return ReportTimedOut();
+  if (c.Core().Closed() || !c.Core().Messages().empty()) {
+    std::fprintf(stderr, "%s\n", c.FailureText().c_str());
+    return c.FailureCode();
+  }
   return kExitFailed;
 }
 

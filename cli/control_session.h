@@ -48,12 +48,21 @@ bool ParseCommon(const char* subcommand, std::span<char* const> arguments, Commo
 int ConnectWithCamera(LiveConnection& connection, int camera);
 
 // Waits until camera control's worker reports that the recorder grants control (of the camera,
-// or of the module in I/O mode), running the window's messages meanwhile; at most `timeout_ms`.
-bool WaitForControl(LiveConnection& connection, uint32_t timeout_ms);
+// or of the module in I/O mode), running the window's messages meanwhile; at most a deadline of
+// its own (the options' timeout). True when granted.
+bool WaitForControl(LiveConnection& connection);
+// After WaitForControl failed: "Wait" or "IO Wait" and kExitNoControl when the recorder let the
+// timeout pass without a grant (also by falling silent), else why the session ended.
+int NoControl(LiveConnection& connection, uint32_t text_id);
 
-// Prints why a connected session ended (its message) and returns its exit code; a session that
-// is still up but did not get an answer exits with 1.
-int SessionEnded(LiveConnection& connection);
+// Prints what did not come (`what`, unless empty) and why: "Timed Out" with kExitTimedOut once
+// the step's deadline has passed, the session's message and its exit code when it ended, and
+// for a session that is still up but did not get an answer "Ui Send Command Error" with 1.
+int SessionEnded(LiveConnection& connection, const std::string& what = {});
+// As SessionEnded, for an exchange of this thread's own that failed (the control channel's, or
+// one on the tagged main connection): nothing more is to come from the session, so it does not
+// wait for its message; a session that is still up exits with 1.
+int ExchangeFailed(LiveConnection& connection, const std::string& what);
 
 // "not offered by this recorder": kExitUsage for what only the plain protocol offers.
 int NotOffered(const char* subcommand);

@@ -1,40 +1,27 @@
 // The exit codes of a live session's messages.
 #include "cli/exit_codes.h"
 
-#include "resources/string_ids.h"
+#include "live/connect_failure.h"
 
 namespace cli {
 
 int ExitCodeOfText(uint32_t text_id) {
-  switch (text_id) {
-    case res::kTextConnectedFailed:
-    // No lock, no session: nothing was connected.
-    case res::kTextMutexCreateFailed:
-    // The login steps' own texts, before the credentials were checked.
-    case res::kErrCreateSocket:
-    case res::kErrConnectServer:
-    case res::kErrSendLogin:
-    case res::kErrGetLoginResponse:
-    case res::kErrSendKey:
-    case res::kErrGetKey:
+  // The live view and tavixctl share one reading of what each message means.
+  switch (live::FailureKindOfText(text_id)) {
+    case live::FailureKind::kConnectFailed:
       return kExitConnectFailed;
-    case res::kErrSendPassword:
-    case res::kErrNameOrPassword:
+    case live::FailureKind::kCredentials:
       return kExitCredentials;
-    case res::kTextTooManyUsers:
+    case live::FailureKind::kTooManyUsers:
       return kExitTooManyUsers;
-    case res::kTextServerRejectClient:
-    case res::kErrServerRejectClientType:
+    case live::FailureKind::kClientRejected:
       return kExitClientRejected;
-    case res::kTextTimedOut:
+    case live::FailureKind::kTimedOut:
       return kExitTimedOut;
-    case res::kTextDisconnected:
-    case res::kTextDisconnect:
-    // Camera control starts once the plain login has passed; without it the session ends.
-    case res::kTextPtzThreadCreateFailed:
-    default:
-      return kExitFailed;
+    case live::FailureKind::kSessionFailed:
+      break;
   }
+  return kExitFailed;
 }
 
 }  // namespace cli

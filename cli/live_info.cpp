@@ -135,12 +135,14 @@ int RunInfo(std::span<char* const> arguments) {
     return kExitUsage;
   }
   LiveConnection connection(options);
+  // The desktop view's first view, asked for as tavixctl asks for its own: a command the
+  // recorder does not answer ends the sequence instead of holding up the ones after it.
+  liveview::FirstView first;
+  first.splitCells = liveview::FirstView::kLargestSplitView;
+  connection.Logic().RequestFirstView(first);
+  // Facts that did not arrive are no facts: Connect() fails when the camera list or the reply
+  // to the first view selection is missing, so an empty list is never "cameras: 0".
   if (const int code = connection.ConnectAndReport(); code != kExitOk) return code;
-  // Facts that did not arrive are no facts: an empty camera list is not "cameras: 0".
-  if (!connection.Tagged() && !connection.Logic().CameraListReceived()) {
-    std::fprintf(stderr, "tavixctl info: the recorder did not send its camera list\n");
-    return kExitFailed;
-  }
   const Facts facts = Gather(connection);
   if (options.json) {
     PrintJson(facts);

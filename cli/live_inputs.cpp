@@ -119,18 +119,28 @@ int RunInputs(std::span<char* const> arguments) {
     for (liveview::AlarmEntry entry; inbox.Take(&entry);) Print(s, entry, common.json);
   });
   c.Core().AttachAlarmDialog(&inbox, &dialog);
+  // The duration is the user's; each input status reply is the recorder's, due within a
+  // deadline of its own from the one before (a report that nothing changed counts too).
+  uint32_t answered = s.inputPollsAnswered.load();
+  c.RestartDeadline();
   s.ioView = 1;
   c.RunUntil(
       [&] {
         dialog.ProcessPending();
-        return false;
+        if (const uint32_t now = s.inputPollsAnswered.load(); now != answered) {
+          answered = now;
+          c.RestartDeadline();
+        }
+        return c.TimedOut();
       },
       static_cast<uint32_t>(duration) * 1000);
   s.ioView = 0;
   c.Core().AttachAlarmDialog(nullptr, nullptr);
   dialog.ProcessPending();
   dialog.SetMessageHandler(nullptr);
-  if (c.Core().Closed()) return SessionEnded(c);
+  if (c.TimedOut() || c.Core().Closed()) {
+    return SessionEnded(c, "the recorder did not answer the input status request");
+  }
   return kExitOk;
 }
 

@@ -65,8 +65,9 @@ int RunMonitor(std::span<char* const> arguments) {
   const Monitoring what = start ? (all ? Monitoring::kStartAll : Monitoring::kStartCurrent)
                                 : (all ? Monitoring::kStopAll : Monitoring::kStopCurrent);
   live::LiveSession& s = c.Session();
+  c.RestartDeadline();
   if (liveview::QueueMonitoring(s, what) != live::CommandHandOff::kTaken)
-    return SessionEnded(c);
+    return SessionEnded(c, "the recorder did not answer the monitoring command");
   if (common.json) {
     std::printf("{\"monitoring\":\"%s\",\"cameras\":\"%s\"}\n", start ? "started" : "stopped",
                 all ? "all" : "current");

@@ -8,7 +8,6 @@
 #include "cli/control_session.h"
 #include "cli/exit_codes.h"
 #include "platform/named_mutex.h"
-#include "ptz/dispatch/control_requests.h"
 #include "ptz/dispatch/force_output.h"
 #include "resources/string_ids.h"
 
@@ -41,6 +40,8 @@ int IoWait() {
   std::fprintf(stderr, "%s\n", TextOf(res::kTextIoWait).c_str());
   return kExitNoControl;
 }
+
+constexpr char kNoAnswer[] = "the recorder did not answer the output request";
 
 }  // namespace
 
@@ -80,23 +81,27 @@ int RunOutput(std::span<char* const> arguments) {
     // As the I/O bars leave it: a module chosen, I/O mode on; the worker now asks the recorder
     // for control of the module instead of the camera. Switched under camera control's lock, so
     // that a grant of the camera from a poll already under way is not taken for the module's.
+    // A poll that the recorder leaves unanswered keeps the lock until the deadline: no grant
+    // came within the timeout then either.
+    c.RestartDeadline();
     {
-      platform::NamedMutexLock lock(*s.ptzLock, ptz::kPtzLockWaitMs);
-      if (!lock.Owned()) return SessionEnded(c);
+      platform::NamedMutexLock lock(*s.ptzLock, c.RemainingMs());
+      if (!lock.Owned()) return NoControl(c, res::kTextIoWait);
       s.selectedModule = m;
       s.ioMode = 1;
       s.controlStatus = 0;
     }
-    if (!WaitForControl(c, common.timeoutSeconds * 1000)) {
-      return c.Core().Closed() ? SessionEnded(c) : IoWait();
-    }
+    if (!WaitForControl(c)) return NoControl(c, res::kTextIoWait);
+    c.RestartDeadline();
     answered = ptz::ForceOutput(s, m, n);
+    if (c.TimedOut()) return ExchangeFailed(c, kNoAnswer);
     // The reply says whether the recorder still grants control of the module.
     if (s.controlStatus.load() == 0) return IoWait();
   } else {
+    c.RestartDeadline();
     answered = ptz::ForceOutput(s, m, n);
   }
-  if (answered == 0 || c.Core().Closed()) return SessionEnded(c);
+  if (answered == 0 || c.Core().Closed()) return ExchangeFailed(c, kNoAnswer);
   if (common.json) {
     std::printf("{\"module\":%ld,\"output\":%ld,\"forced\":true}\n", module, output);
   } else {

@@ -14,7 +14,6 @@
 #include "media/jpeg/jpeg_encoder.h"
 #include "platform/files/file_io.h"
 #include "platform/tick.h"
-#include "resources/string_ids.h"
 
 namespace cli {
 
@@ -51,7 +50,9 @@ int Parse(std::span<char* const> arguments, bool snapshot, CommonOptions* common
           std::unique_ptr<LiveConnection>* connection) {
   std::vector<std::string> rest;
   std::string error;
-  if (!ParseCommonOptions(arguments, common, &rest, &error) || !ParseViewOptions(rest, snapshot, view, &error)) {
+  if (!ParseCommonOptions(arguments, common, &rest, &error) ||
+      !ParseViewOptions(rest, snapshot ? ViewCommand::kSnapshot : ViewCommand::kWatch, view,
+                        &error)) {
     std::fprintf(stderr, "tavixctl %s: %s\n", snapshot ? "snapshot" : "watch", error.c_str());
     return kExitUsage;
   }
@@ -74,14 +75,15 @@ int Connect(LiveConnection& c, const ViewOptions& view) {
   return checked;
 }
 
-// Reports why the wait for pictures ended without them.
-int WaitFailed(LiveConnection& c) {
-  if (c.Core().Closed()) {
+// Reports why the wait for pictures ended without them: `what` did not come, because the
+// session ended or because its deadline passed first.
+int WaitFailed(LiveConnection& c, const std::string& what) {
+  std::fprintf(stderr, "tavixctl: %s\n", what.c_str());
+  if (c.Core().Closed() && !c.TimedOut()) {
     std::fprintf(stderr, "%s\n", c.FailureText().c_str());
     return c.FailureCode();
   }
-  std::fprintf(stderr, "%s\n", TextOf(res::kTextTimedOut).c_str());
-  return kExitTimedOut;
+  return ReportTimedOut();
 }
 
 }  // namespace
@@ -134,7 +136,9 @@ int RunSnapshot(std::span<char* const> arguments) {
   const bool got = c->RunUntil([&] { return captured.load(); }, std::max<uint32_t>(c->RemainingMs(), 1));
   c->Core().Presentation().SetPictureObserver(nullptr);
   c->Core().Presentation().SetStillObserver(nullptr);
-  if (!got) return WaitFailed(*c);
+  if (!got)
+    return WaitFailed(
+        *c, view.still ? "the recorder sent no still picture" : "the recorder sent no picture");
 
   std::lock_guard<std::mutex> guard(lock);
   if (!platform::WriteWholeFile(view.output, file.data(), file.size())) {
@@ -180,28 +184,31 @@ int RunWatch(std::span<char* const> arguments) {
     std::fflush(stdout);
   };
   uint32_t lastReport = start;
-  bool firstSeen = false;
+  uint32_t seen = 0;
+  // The first picture is due within the connect's deadline, every later one within a deadline
+  // of its own from the one before: a recorder that falls silent halfway ends the watch too.
   const bool done = c->RunUntil(
       [&] {
         const uint32_t pictures = presenter.PicturesDecoded() - firstDecoded;
-        if (pictures > 0) firstSeen = true;
+        if (pictures != seen) {
+          seen = pictures;
+          c->RestartDeadline();
+        }
         if (platform::TicksSince(lastReport) >= 1000) {
           lastReport = platform::TickCount();
           report();
         }
-        return pictures >= static_cast<uint32_t>(view.frames) || (!firstSeen && c->RemainingMs() == 0);
+        return pictures >= static_cast<uint32_t>(view.frames) || c->TimedOut();
       },
       0xFFFFFFFFu);
-  if (!done || !firstSeen) {
-    if (!c->Core().Closed() && !firstSeen) {
-      std::fprintf(stderr, "%s\n", TextOf(res::kTextTimedOut).c_str());
-      return kExitTimedOut;
-    }
+  if (done && seen >= static_cast<uint32_t>(view.frames)) {
     report();
-    return WaitFailed(*c);
+    return kExitOk;
   }
-  report();
-  return kExitOk;
+  if (seen > 0 || c->Core().Closed()) report();
+  return WaitFailed(*c, seen == 0
+                            ? std::string("the recorder sent no picture")
+                            : "the recorder sent no picture after picture " + std::to_string(seen));
 }
 
 }  // namespace cli

@@ -84,12 +84,17 @@ bool Repeats(uint32_t command_id) {
          ptz::kHeldButtonOrder.end();
 }
 
-// Runs the window for `ms` with the button held down, as long as the session lasts.
+// Runs the window for `ms` with the button held down, as long as the session lasts. The time
+// is the user's, not the recorder's: the deadline starts again when the button is let go.
 void Hold(LiveConnection& c, std::atomic<uint32_t>& held, uint32_t command_id, uint32_t ms) {
+  c.SuspendDeadline();
   held = command_id;
   c.RunUntil([] { return false; }, ms);
   held = 0;
+  c.RestartDeadline();
 }
+
+constexpr char kNoAnswer[] = "the recorder did not answer the camera command";
 
 int Wait() {
   std::fprintf(stderr, "%s\n", TextOf(res::kTextWait).c_str());
@@ -140,22 +145,30 @@ int RunPtz(std::span<char* const> arguments) {
     if (s.cameraHasPtz.load() == 0) {
       return reader.Usage("the camera has no pan/tilt/zoom");
     }
-    if (!WaitForControl(c, common.timeoutSeconds * 1000)) {
-      return c.Core().Closed() ? SessionEnded(c) : Wait();
-    }
+    if (!WaitForControl(c)) return NoControl(c, res::kTextWait);
+    c.RestartDeadline();
     if (holdMs) Hold(c, held, commandId, static_cast<uint32_t>(holdMs));
     c.Core().RunCameraCommand(commandId);
-    if (c.Core().Closed()) return SessionEnded(c);
+    if (c.TimedOut() || c.Core().Closed()) return ExchangeFailed(c, kNoAnswer);
     // The command's reply says whether the recorder still grants control.
     if (s.controlStatus.load() == 0) return Wait();
+    if (c.Core().CameraControl().LastOutcome() != ptz::CameraControl::Outcome::kSent)
+      return ExchangeFailed(c, kNoAnswer);
   } else {
+    // The camera's settings and then the command go over the main connection, from this
+    // thread: the deadline is what ends a recorder's silence there.
+    c.RestartDeadline();
     if (holdMs) Hold(c, held, commandId, static_cast<uint32_t>(holdMs));
     c.Core().RunCameraCommand(commandId);
-    if (c.Core().Closed()) return SessionEnded(c);
-    using Outcome = ptz::CameraControl::TaggedOutcome;
-    switch (c.Core().CameraControl().LastTaggedOutcome()) {
+    if (c.TimedOut() || c.Core().Closed()) return ExchangeFailed(c, kNoAnswer);
+    using Outcome = ptz::CameraControl::Outcome;
+    switch (c.Core().CameraControl().LastOutcome()) {
       case Outcome::kSent:
         break;
+      case Outcome::kUnanswered:
+        return ExchangeFailed(c, kNoAnswer);
+      case Outcome::kNoSettings:
+        return ExchangeFailed(c, "the recorder did not send the camera's settings");
       case Outcome::kRefused:
         std::fprintf(stderr, "tavixctl ptz: the dome definition cannot build \"%s\"\n",
                      action.c_str());

@@ -65,8 +65,9 @@ int RunStatus(std::span<char* const> arguments) {
   live::LiveSession& s = c.Session();
   // Taken means answered: the network thread clears its pending mark only after the reply,
   // whose bytes it has copied into the camera status by then.
+  c.RestartDeadline();
   if (liveview::ToggleCameraStatusView(s) != live::CommandHandOff::kTaken)
-    return SessionEnded(c);
+    return SessionEnded(c, "the recorder did not answer the camera status request");
   std::vector<uint8_t> states;
   for (size_t i = 0; i < 16; ++i) states.push_back(s.cameraStatus[i].load());
 

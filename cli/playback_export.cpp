@@ -1,5 +1,5 @@
 // tavixctl playback export: the options, the progress bar and the texts of an export of one
-// recording as numbered JPEG files.
+// recording as numbered JPEG files or into one Matroska or MP4 file.
 #include "cli/playback_export.h"
 
 #include <unistd.h>
@@ -19,15 +19,16 @@ namespace {
 
 const char kExportHelp[] =
     "Usage: tavixctl playback export --host H --port P --camera N --day YYYYMMDD --time HH:MM:SS\n"
-    "                                -o DIR [--seek-to HH:MM:SS] [--recorder-kind "
-    "dvr|video-server]\n"
-    "                                [options]\n"
+    "                                -o DIR|FILE [--format jpeg|mkv|mp4] [--seek-to HH:MM:SS]\n"
+    "                                [--recorder-kind dvr|video-server] [options]\n"
     "\n"
     "Finds and opens the recording that holds the time, reads its pictures in batches of at\n"
     "most 10 as the player does, decodes each and writes DIR/000000.jpg, DIR/000001.jpg, ...\n"
     "(quality 100, the picture as the player shows it: field recordings with their lines\n"
-    "doubled). Closes the file at the end as Stop does. Prints the pictures written and the\n"
-    "recording's start and end time; shows a progress bar when standard error is a terminal.\n"
+    "doubled). With --format mkv or mp4 the recorder's MPEG-4 pictures go, as they are coded,\n"
+    "into the Matroska or MP4 file FILE, time-stamped from the recording's start and end.\n"
+    "Closes the file at the end as Stop does. Prints the pictures written and the recording's\n"
+    "start and end time; shows a progress bar when standard error is a terminal.\n"
     "\n";
 
 bool WantsHelp(std::span<char* const> arguments) {
@@ -39,12 +40,26 @@ bool WantsHelp(std::span<char* const> arguments) {
 
 struct ExportOptions {
   PlaybackOptions playback;
-  std::string folder;
+  playback::ExportFormat format = playback::ExportFormat::kJpeg;
+  std::string folder;  // -o: the folder, or the file of a container format
   bool force = false;  // --force: write into a folder that holds files already
   uint16_t hour = 0, minute = 0, second = 0;
   bool seek = false;
   uint16_t seekHour = 0, seekMinute = 0, seekSecond = 0;
 };
+
+bool ParseContainerFormat(const std::string& text, playback::ExportFormat* format) {
+  if (text == "jpeg") {
+    *format = playback::ExportFormat::kJpeg;
+  } else if (text == "mkv") {
+    *format = playback::ExportFormat::kMatroska;
+  } else if (text == "mp4") {
+    *format = playback::ExportFormat::kMp4;
+  } else {
+    return false;
+  }
+  return true;
+}
 
 bool ParseExportOptions(std::span<char* const> arguments, ExportOptions* o, std::string* error) {
   std::vector<std::string> rest;
@@ -59,7 +74,7 @@ bool ParseExportOptions(std::span<char* const> arguments, ExportOptions* o, std:
       o->force = true;
       continue;
     }
-    if (name != "-o" && name != "--time" && name != "--seek-to") {
+    if (name != "-o" && name != "--time" && name != "--seek-to" && name != "--format") {
       *error = "unknown option " + name;
       return false;
     }
@@ -70,6 +85,11 @@ bool ParseExportOptions(std::span<char* const> arguments, ExportOptions* o, std:
     const std::string value = rest[++i];
     if (name == "-o") {
       o->folder = value;
+    } else if (name == "--format") {
+      if (!ParseContainerFormat(value, &o->format)) {
+        *error = "--format must be jpeg, mkv or mp4";
+        return false;
+      }
     } else if (name == "--time") {
       if (!ParseClockTime(value, &o->hour, &o->minute, &o->second)) {
         *error = "--time must be a time HH:MM:SS";
@@ -115,7 +135,12 @@ playback::RecordingExportSettings SettingsOf(const ExportOptions& o) {
   settings.date = o.playback.day;
   settings.time = {o.hour, o.minute, o.second};
   if (o.seek) settings.seekTo = playback::ClockTime{o.seekHour, o.seekMinute, o.seekSecond};
-  settings.folder = o.folder;
+  settings.format = o.format;
+  if (o.format == playback::ExportFormat::kJpeg) {
+    settings.folder = o.folder;
+  } else {
+    settings.file = o.folder;
+  }
   settings.force = o.force;
   settings.scrambleKey = common.scrambleKey;
   settings.maskTag = common.maskTag;
@@ -128,6 +153,7 @@ int ExitCodeOf(const playback::RecordingExportResult& result) {
     case ExportOutcome::kOk:
       return kExitOk;
     case ExportOutcome::kFolderNotEmpty:
+    case ExportOutcome::kFileExists:
     case ExportOutcome::kNoSuchCamera:
       return kExitUsage;
     case ExportOutcome::kConnectFailed:
@@ -145,6 +171,7 @@ int ExitCodeOf(const playback::RecordingExportResult& result) {
     case ExportOutcome::kWriteFailed:
     case ExportOutcome::kNotClosed:
     case ExportOutcome::kNothingDecodable:
+    case ExportOutcome::kNotContainable:
     case ExportOutcome::kCancelled:
       return kExitFailed;
   }
@@ -164,6 +191,8 @@ std::string FailureLine(const playback::RecordingExportResult& result) {
       return "tavixctl playback: " + result.message;
     case ExportOutcome::kFolderNotEmpty:
       return "tavixctl playback export: " + result.message + " (--force writes into it)";
+    case ExportOutcome::kFileExists:
+      return "tavixctl playback export: " + result.message + " (--force replaces it)";
     default:
       return "tavixctl playback export: " + result.message;
   }
@@ -175,8 +204,16 @@ const char* PlaybackExportOptionsHelp() {
   return "  --time HH:MM:SS     a time of the recording to export (required)\n"
          "  -o DIR              the folder for the JPEG files, made when missing (required);\n"
          "                      a folder that holds files already is refused (exit code 2)\n"
+         "  -o FILE             with --format mkv or mp4: the file, in a folder that exists;\n"
+         "                      a file that exists already is refused (exit code 2)\n"
+         "  --format jpeg|mkv|mp4   numbered JPEG files (the default), or the recorder's\n"
+         "                      pictures without decoding them into a Matroska or MP4 file;\n"
+         "                      mp4 tells players to turn over the pictures that recorders\n"
+         "                      store bottom row first, mkv cannot; pictures the recorder\n"
+         "                      blacks parts out of end the file (only decoding can show them)\n"
          "  --force             write into such a folder all the same (files of an earlier\n"
-         "                      export that this one does not replace stay as they were)\n"
+         "                      export that this one does not replace stay as they were), or\n"
+         "                      replace the file\n"
          "  --seek-to HH:MM:SS  first move to that time of the day, as the position slider\n"
          "                      does, and export from the picture the recorder resumes at\n";
 }
@@ -209,11 +246,13 @@ int RunPlaybackExport(std::span<char* const> arguments) {
     std::fprintf(stderr, "%s\n", FailureLine(result).c_str());
     return ExitCodeOf(result);
   }
+  const bool jpeg = options.format == playback::ExportFormat::kJpeg;
   if (options.playback.common.json) {
     std::printf(
-        "{\"pictures\":%u,\"first\":%u,\"rejected\":%u,\"start\":%s,\"end\":%s,\"folder\":%s}\n",
+        "{\"pictures\":%u,\"first\":%u,\"rejected\":%u,\"start\":%s,\"end\":%s,\"%s\":%s}\n",
         result.pictures, result.first, result.rejected, JsonString(result.start).c_str(),
-        JsonString(result.end).c_str(), JsonString(options.folder).c_str());
+        JsonString(result.end).c_str(), jpeg ? "folder" : "file",
+        JsonString(options.folder).c_str());
   } else {
     std::printf("pictures %u (from picture %u, %u not decoded)\nstart %s\nend %s\n",
                 result.pictures, result.first, result.rejected, result.start.c_str(),

@@ -7,6 +7,7 @@
 #include "cli/live_output.h"
 #include "cli/live_pictures.h"
 #include "cli/live_ptz.h"
+#include "cli/live_record.h"
 #include "cli/live_status.h"
 #include "cli/playback_list.h"
 #include "cli/ptz_check.h"
@@ -19,9 +20,11 @@ constexpr Subcommand kSubcommands[] = {
     {"info", "connect and log in like the live view, then print the recorder's facts", RunInfo},
     {"snapshot", "write the first picture after selecting a view as a JPEG file", RunSnapshot},
     {"watch", "decode K pictures of a view and report the picture rate", RunWatch},
+    {"record", "put S seconds of a view's pictures into a Matroska or MP4 file", RunRecord},
     {"ptz-check", "load a dome definition as the live view would and print its commands",
      RunPtzCheck},
-    {"playback", "list the recordings of a camera, or export one as JPEG files", RunPlayback},
+    {"playback", "list the recordings of a camera, or export one as JPEG files or a video file",
+     RunPlayback},
     {"status", "print the recording state of cameras 1-16 (plain protocol)", RunStatus},
     {"monitor", "start or stop the recorder's monitoring of the current or all cameras",
      RunMonitor},

@@ -7,7 +7,6 @@
 #include "cli/exit_codes.h"
 #include "cli/subcommands.h"
 #include "liveview/session/view_commands.h"
-#include "resources/string_ids.h"
 
 namespace cli {
 
@@ -22,7 +21,10 @@ bool Number(const std::string& text, int* value) {
 
 }  // namespace
 
-bool ParseViewOptions(const std::vector<std::string>& rest, bool snapshot, ViewOptions* o, std::string* error) {
+bool ParseViewOptions(const std::vector<std::string>& rest, ViewCommand command, ViewOptions* o,
+                      std::string* error) {
+  const bool snapshot = command == ViewCommand::kSnapshot;
+  const bool record = command == ViewCommand::kRecord;
   for (size_t i = 0; i < rest.size(); ++i) {
     const std::string& name = rest[i];
     auto value = [&](std::string* out) {
@@ -61,13 +63,20 @@ bool ParseViewOptions(const std::vector<std::string>& rest, bool snapshot, ViewO
       o->rotate = true;
     } else if (snapshot && name == "--still") {
       o->still = true;
-    } else if (snapshot && name == "-o") {
+    } else if ((snapshot || record) && name == "-o") {
       if (!value(&o->output)) return false;
-    } else if (!snapshot && name == "--frames") {
+    } else if (command == ViewCommand::kWatch && name == "--frames") {
       if (!value(&text) || !Number(text, &o->frames)) {
         *error = "--frames must be a number of pictures";
         return false;
       }
+    } else if (record && name == "--duration") {
+      if (!value(&text) || !Number(text, &o->duration) || o->duration > 86400) {
+        *error = "--duration must be a number of seconds from 1 to 86400";
+        return false;
+      }
+    } else if (record && name == "--force") {
+      o->force = true;
     } else {
       *error = "unknown option " + name;
       return false;
@@ -81,8 +90,12 @@ bool ParseViewOptions(const std::vector<std::string>& rest, bool snapshot, ViewO
     *error = "-o FILE.jpg is required";
     return false;
   }
-  if (!snapshot && o->frames == 0) {
+  if (command == ViewCommand::kWatch && o->frames == 0) {
     *error = "--frames K is required";
+    return false;
+  }
+  if (record && (o->duration == 0 || o->output.empty())) {
+    *error = "--duration S and -o FILE.mkv|FILE.mp4 are required";
     return false;
   }
   return true;
@@ -113,14 +126,7 @@ std::string NotOffered(const ViewOptions& o) {
 
 int CheckFirstView(LiveConnection& c, const ViewOptions& o, std::string* error) {
   if (!c.Tagged()) {
-    if (!c.Logic().CameraListReceived()) {
-      *error = "the recorder did not send its camera list";
-      return kExitFailed;
-    }
-    if (c.Logic().FirstViewUnsent()) {
-      *error = TextOf(res::kErrUiSendCommand);
-      return ExitCodeOfText(res::kErrUiSendCommand);
-    }
+    // Connect() has checked that the recorder answered the camera list and the selection.
     if (!c.Logic().FirstViewRefused()) return kExitOk;
     *error = NotOffered(o);
     return kExitUsage;

@@ -1,4 +1,5 @@
-// The view options of tavixctl snapshot and watch, and their selection on the recorder.
+// The view options of tavixctl snapshot, watch and record, and their selection on the
+// recorder.
 #pragma once
 
 #include <string>
@@ -17,20 +18,30 @@ struct ViewOptions {
   bool still = false;
   std::string output;  // -o FILE
   int frames = 0;      // --frames K
+  int duration = 0;    // --duration S
+  bool force = false;  // --force: replace the file
+};
+
+// The subcommand whose options are parsed: each has a few of its own.
+enum class ViewCommand {
+  kSnapshot,  // --still, -o FILE.jpg
+  kWatch,     // --frames K
+  kRecord,    // --duration S, -o FILE.mkv|FILE.mp4, --force
 };
 
 // Takes the view options out of `rest` (the arguments ParseCommonOptions left). False with a
 // message in `error` on a bad value, an unknown option, or --camera with --view.
-bool ParseViewOptions(const std::vector<std::string>& rest, bool snapshot, ViewOptions* options,
-                      std::string* error);
+bool ParseViewOptions(const std::vector<std::string>& rest, ViewCommand command,
+                      ViewOptions* options, std::string* error);
 
 // The view the connected handler selects first (plain) and the camera the tagged login
 // selects, for LiveViewLogic::RequestFirstView() before connecting: the recorder gets one
 // selection, with its size, quality, rotation and transfer mode, before its first picture.
 liveview::FirstView FirstViewOf(const ViewOptions& options);
 
-// After connecting: kExitOk when the recorder offered what was asked for and it has been
-// selected; otherwise kExitUsage with `error`. A plain recorder then got no selection at all.
+// After a successful Connect(): kExitOk when the recorder offered what was asked for and it
+// has been selected; otherwise kExitUsage with `error`. A plain recorder then got no selection
+// at all.
 // Tagged sessions are turned here when asked to (the plain ones by the connected handler).
 int CheckFirstView(LiveConnection& connection, const ViewOptions& options, std::string* error);
 

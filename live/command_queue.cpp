@@ -1,6 +1,8 @@
 // QueueCommand's hand-off, bounded by time.
 #include "live/command_queue.h"
 
+#include <algorithm>
+
 #include "platform/tick.h"
 
 namespace live {
@@ -29,7 +31,12 @@ CommandHandOff QueueCommand(LiveSession& s) {
   if (!s.sessionLock) return CommandHandOff::kNoNetworkThread;
   platform::NamedMutex& lock = *s.sessionLock;
   const uint32_t start = platform::TickCount();
-  const uint32_t limit = s.commandWaitLimitMs;
+  uint32_t limit = s.commandWaitLimitMs;
+  if (s.commandDeadlineSet.load()) {
+    // Signed: a deadline already passed leaves no time at all, not four billion milliseconds.
+    const auto left = static_cast<int32_t>(s.commandDeadline.load() - start);
+    limit = std::min<uint32_t>(limit, left > 0 ? static_cast<uint32_t>(left) : 0);
+  }
 
   // The slot is free once the network thread has answered the command before this one.
   for (bool placed = false; !placed;) {

@@ -23,7 +23,7 @@ inline bool HandedOver(CommandHandOff result) {
 // Called after session.outgoing was filled, on the user-interface thread or camera control's.
 // Places the command in the pending slot once the slot is free, then waits until the network
 // thread has taken it or the session stops; never longer than session.commandWaitLimitMs in
-// all, whatever the machine's speed.
+// all, nor past session.commandDeadline while it is set, whatever the machine's speed.
 CommandHandOff QueueCommand(LiveSession& session);
 
 }  // namespace live

@@ -1,6 +1,7 @@
 // Main and side connections of the live session.
 #include "live/connection.h"
 
+#include "live/connect_failure.h"
 #include "live/credentials.h"
 #include "live/framing.h"
 
@@ -23,13 +24,29 @@ bool ReadHello(platform::TcpSocket& socket, ServerHello& hello) {
   return hello.received;
 }
 
-bool ConnectTo(LiveSession& session, platform::TcpSocket& socket) {
+// Connects `socket` to the session's host and port. `failure`, when given, receives why the
+// connect did not succeed as far as the network tells it.
+bool ConnectTo(LiveSession& session, platform::TcpSocket& socket,
+               ConnectFailure* failure = nullptr) {
+  ConnectFailure why = ConnectFailure::kUnknown;
   uint32_t address = 0;
-  if (!ResolveSessionHost(session, &address)) return false;
-  // A port beyond 16 bits cannot be reached; the recorder would not answer on its low bits.
-  if (session.settings.port == 0 || session.settings.port > 65535) return false;
-  return socket.Connect(address, static_cast<uint16_t>(session.settings.port),
-                        [&session] { return session.closing.load() != 0; });
+  bool connected = false;
+  if (!ResolveSessionHost(session, &address)) {
+    why = ConnectFailure::kHostNotFound;
+  } else if (session.settings.port == 0 || session.settings.port > 65535) {
+    // A port beyond 16 bits cannot be reached; the recorder would not answer on its low bits.
+    // Nothing can listen on either.
+    why = ConnectFailure::kNothingListening;
+  } else {
+    platform::ConnectError error = platform::ConnectError::kOther;
+    connected = socket.Connect(
+        address, static_cast<uint16_t>(session.settings.port),
+        [&session] { return session.closing.load() != 0; }, &error);
+    if (error == platform::ConnectError::kRefused) why = ConnectFailure::kNothingListening;
+    if (error == platform::ConnectError::kUnreachable) why = ConnectFailure::kUnreachable;
+  }
+  if (!connected && failure) *failure = why;
+  return connected;
 }
 
 }  // namespace
@@ -71,7 +88,9 @@ bool OpenMainConnection(LiveSession& session) {
   if (ConnectionCopy(session, session.mainConnection).Valid()) return false;
   platform::TcpSocket socket = platform::TcpSocket::Create();
   if (!socket) return false;
-  if (!ConnectTo(session, socket)) {
+  ConnectFailure failure = ConnectFailure::kUnknown;
+  if (!ConnectTo(session, socket, &failure)) {
+    session.connectFailure = static_cast<uint32_t>(failure);
     socket.Close();
     return false;
   }

@@ -12,13 +12,20 @@
 
 namespace live {
 
+// The recorder's answer to the control channel's login.
+enum class ControlLogin {
+  kAccepted,
+  kRefused,  // the recorder answered and refused the user name or password
+  kFailed,   // no answer: the message could not be sent, or the channel closed or broke
+};
+
 class ControlLink {
  public:
   virtual ~ControlLink() = default;
   // 1 ready, 0 connected without the ready text, -1 failed.
   virtual int Connect() = 0;
-  // True when the recorder accepted the login texts.
-  virtual bool Login(const std::string& text1, const std::string& text2) = 0;
+  // Sends the login texts and reads the recorder's answer.
+  virtual ControlLogin Login(const std::string& text1, const std::string& text2) = 0;
   // Any thread: ends every connect, read and write in progress and every later one, so the
   // session's teardown never waits on a recorder that stopped answering.
   virtual void Abort() = 0;

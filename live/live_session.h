@@ -149,6 +149,9 @@ struct LiveSession {
   std::atomic<uint32_t> audioState{0};
   std::atomic<uint32_t> cameraStatusView{0};
   std::atomic<uint32_t> ioView{0};
+  // Input status replies received since the session started; tells a watcher that the
+  // recorder still answers while no input is reported.
+  std::atomic<uint32_t> inputPollsAnswered{0};
   std::atomic<uint32_t> snapshotRequested{0};
   std::atomic<uint32_t> snapshotTaken{0};
   std::vector<uint8_t> stillPicture;
@@ -164,6 +167,11 @@ struct LiveSession {
   CommandSlot pending;
   // The longest QueueCommand holds its caller; tests shorten it.
   uint32_t commandWaitLimitMs = kCommandWaitLimitMs;
+  // While commandDeadlineSet is 1, no QueueCommand waits past the tick commandDeadline either:
+  // a caller with a deadline of its own (the command-line client's timeout) lends it to every
+  // command it queues, including those the connected sequence queues on its behalf.
+  std::atomic<uint32_t> commandDeadline{0};
+  std::atomic<uint32_t> commandDeadlineSet{0};
   CommandSlot sending;
   std::atomic<uint32_t> commandPending{0};
   std::atomic<uint32_t> running{0};
@@ -173,6 +181,14 @@ struct LiveSession {
   std::atomic<uint32_t> closing{0};
   // The plain login's error when the network thread ended before the session ran (0: none).
   std::atomic<uint32_t> loginError{0};
+  // Why the connect failed (a live::ConnectFailure), where the network or the recorder said
+  // so; written by the connect worker before it sets the failed connect state.
+  std::atomic<uint32_t> connectFailure{0};
+  // 1 while the network thread waits out the pause between the plain login and the first
+  // exchange: the session runs, but the recorder takes no command yet. Set before login
+  // pending is cleared, so a thread that sees login pending 0 and then this 0 knows the pause
+  // is over.
+  std::atomic<uint32_t> settling{0};
   // Set by the network thread once the plain session runs; the presentation shows frames only
   // then.
   std::atomic<uint32_t> connectedForPresentation{0};

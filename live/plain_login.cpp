@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "live/connect_failure.h"
 #include "live/credentials.h"
 #include "resources/string_ids.h"
 
@@ -24,9 +25,12 @@ bool RunControlLogin(LiveSession& session) {
   // The link lives until the teardown has joined this thread, so it may be used unlocked.
   if (!link || link->Connect() < 0) return false;
   std::string password = TransformControlPassword(session.login.password);
-  bool accepted = link->Login(password, ToAnsi(session.login.user));
+  const ControlLogin answer = link->Login(password, ToAnsi(session.login.user));
   std::fill(password.begin(), password.end(), '\0');
-  return accepted;
+  if (answer == ControlLogin::kRefused) {
+    session.connectFailure = static_cast<uint32_t>(ConnectFailure::kCredentialsRefused);
+  }
+  return answer == ControlLogin::kAccepted;
 }
 
 namespace {

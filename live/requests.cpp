@@ -300,6 +300,7 @@ bool PollInputStatus(LiveSession& s, uint32_t pause_ms) {
   do {
     if (!ReadPlain(b)) return false;
   } while (b->ReceivedCode() == plain::kVideoFrame || b->ReceivedCode() == plain::kAudioBlock);
+  s.inputPollsAnswered.fetch_add(1);
 
   // Input bits at 4..19 and the time record at 22..37; a short reply reads as zeros.
   uint8_t status[38] = {};

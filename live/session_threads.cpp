@@ -96,6 +96,8 @@ bool StartSession(LiveSession& s) {
   s.loginPending = 1;
   s.credentialsReached = 0;
   s.loginError = 0;
+  s.connectFailure = 0;
+  s.settling = 0;
   s.sessionLock = platform::NamedMutex::Create("ClientMutex");
   s.ptzLock = platform::NamedMutex::Create("ClientMutexPtz");
   s.paintLock = platform::NamedMutex::Create("PaintMutex");
@@ -154,12 +156,14 @@ uint32_t NetworkThread(LiveSession& s) {
   bool ran = false;
   if (error == 0) {
     s.sessionLock->Lock();
+    s.settling = 1;
     s.loginPending = 0;
     s.running = 1;
     s.sessionLock->Unlock();
     ran = true;
     s.connectedForPresentation = 1;
     SleepWhileRunning(s, kPlainSettleMs);
+    s.settling = 0;
     if (s.running.load() && !s.Hooks().StartPtzWorker()) {
       s.Hooks().ShowMessage(res::kTextPtzThreadCreateFailed);
       error = kErrLoginStep;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "live/blowfish.h"
+#include "live/connect_failure.h"
 #include "live/connection.h"
 #include "live/credentials.h"
 #include "live/framing.h"
@@ -102,7 +103,14 @@ bool LoginTagged(LiveSession& session, platform::TcpSocket& connection, uint32_t
   std::memset(request.bytes, 0, request.length);
   if (!sent) return false;
   uint32_t result = GetU32(reply + 16);
-  if (result != tagged::kLoginAccepted && result != tagged::kLoginAcceptedToo) return false;
+  if (result != tagged::kLoginAccepted && result != tagged::kLoginAcceptedToo) {
+    // The main connection's login is where the recorder checks the user name and password; a
+    // side connection refused after it was accepted says nothing about them.
+    if (login_type == tagged::kLoginMain) {
+      session.connectFailure = static_cast<uint32_t>(ConnectFailure::kCredentialsRefused);
+    }
+    return false;
+  }
   if (primary) session.sessionId = GetU32(reply + 12);
   return true;
 }

@@ -74,9 +74,9 @@ int ControlChannel::Connect() {
   return std::memcmp(ready, "RDY", 4) == 0 ? 1 : 0;
 }
 
-bool ControlChannel::Login(const std::string& text1, const std::string& text2) {
+live::ControlLogin ControlChannel::Login(const std::string& text1, const std::string& text2) {
   const size_t length = text1.size() + text2.size() + 2;
-  if (length > kMaxLoginLength) return false;
+  if (length > kMaxLoginLength) return live::ControlLogin::kRefused;
   uint8_t message[kMaxLoginLength + 2] = {};
   message[0] = 7;
   message[1] = static_cast<uint8_t>(length);
@@ -85,9 +85,10 @@ bool ControlChannel::Login(const std::string& text1, const std::string& text2) {
   SendMessage(message, length + 2);
   std::memset(message, 0, sizeof message);
   uint8_t result = 0;
-  if (!Receive(&result, 1) || result != 1) return false;
+  if (!Receive(&result, 1)) return live::ControlLogin::kFailed;
+  if (result != 1) return live::ControlLogin::kRefused;
   uint8_t rest[2];
-  return Receive(rest, 2);
+  return Receive(rest, 2) ? live::ControlLogin::kAccepted : live::ControlLogin::kFailed;
 }
 
 bool ControlChannel::Exchange(const uint8_t* message, size_t n, uint8_t* status, uint16_t* value) {

@@ -29,8 +29,10 @@ class ControlChannel : public live::ControlLink {
 
   // 1 ready, 0 connected but without the "RDY" text, -1 failed. Only one attempt per object.
   int Connect() override;
-  // Message 7. False when the message would be too long (nothing is sent) or refused.
-  bool Login(const std::string& text1, const std::string& text2) override;
+  // Message 7. kRefused when the recorder answers with a refusal, or when the message would
+  // be too long for it (nothing is sent: the recorder could never accept these texts);
+  // kFailed when no answer comes.
+  live::ControlLogin Login(const std::string& text1, const std::string& text2) override;
   void Abort() override;
 
   // Message 53: a = 0 poll, 0xFF give up, else a camera command code.

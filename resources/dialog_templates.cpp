@@ -10,8 +10,9 @@ namespace {
 using K = ControlKind;
 
 // The fields stand one under another, each with its label on the left; the snapshot path and
-// the recorder kind share a row, as only one of them is shown at a time. The two hidden lists
-// run parallel to the host list and are never seen.
+// the recorder kind share a row, as only one of them is shown at a time, and the snapshot path
+// has its folder chooser beside it. The two hidden lists run parallel to the host list and are
+// never seen.
 constexpr ControlTemplate kConnectControls[] = {
     {kNoControlId, K::kStatic, kTextIpAddress, {8, 10, 58, 10}},
     {1000, K::kComboWithEdit, 0, {70, 8, 122, 13}},
@@ -24,7 +25,8 @@ constexpr ControlTemplate kConnectControls[] = {
     {kNoControlId, K::kStatic, kTextPassword, {8, 64, 58, 10}},
     {1008, K::kPasswordEdit, 0, {70, 62, 122, 13}},
     {1036, K::kStatic, kTextSnapShotPath, {8, 82, 58, 10}},
-    {1009, K::kEdit, 0, {70, 80, 122, 13}},
+    {1009, K::kEdit, 0, {70, 80, 88, 13}},
+    {1041, K::kButton, kTextBrowse, {160, 79, 32, 15}},
     {1035, K::kStatic, kTextMdbType, {8, 82, 58, 10}},
     {1034, K::kDropDownList, 0, {70, 80, 122, 13}},
     {1033, K::kButton, kTextClearHistory, {8, 104, 62, 15}},

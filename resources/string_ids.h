@@ -50,6 +50,14 @@ enum SessionText : uint32_t {
   kTextConnecting = 61010,
   kTextTimedOut = 61011,
   kTextSnapshotSaveFailed = 61012,
+  // Why a connect failed, where the network or the recorder tells it.
+  kTextNothingListening = 61013,
+  kTextNoAnswer = 61014,  // %1 is the number of seconds waited
+  kTextHostNotFound = 61015,
+  kTextHostUnreachable = 61016,
+  // The live view while it connects: the note beside its Cancel button.
+  kTextConnectingNote = 61017,  // %1 is the number of seconds before it gives up
+  kTextCancelConnecting = 61018,
 };
 
 // Texts of the application shell and the live view's controls. The two command texts carry
@@ -69,6 +77,9 @@ enum ShellText : uint32_t {
   kTextIpCheckIsEmpty = 61111,
   kTextTavixRpb = 61112,
   kTextInitImgViewDlgError = 61113,
+  // The main window's list of the recorders the histories remember.
+  kTextRemoveFromHistory = 61114,
+  kTextRecorderListKind = 61115,
 };
 
 // Texts of the Connect dialog (template 138) and of the launch that runs it.
@@ -85,6 +96,8 @@ enum ConnectText : uint32_t {
   kTextCancel = 61210,
   kTextCannotStartUpNetwork = 61211,
   kTextHistoryNotSaved = 61212,
+  kTextUserNameCannotBeEmpty = 61213,
+  kTextBrowse = 61214,
 };
 
 // Texts of the live view's function bar commands, named by their command ids: a button's

@@ -41,7 +41,8 @@ class ControlFirst {
     live::PutU32(word, m_config.controlServerVersion);
     if (!m_link.Send(word, 4)) return false;
     if (auto fault = m_context.faults.AfterHello(Connection::kControlFirst)) {
-      if (CommitEndingFault(*fault, m_link, LoggingReader())) return false;
+      // The client's kind word is no message the reader could frame: a stall drops it unread.
+      if (CommitEndingFault(*fault, m_link)) return false;
     }
     if (!m_link.Read(word, 4)) return false;
     m_context.log.Add(ControlMessage(Connection::kControlFirst, kControlClientKindCode,
@@ -125,6 +126,7 @@ class ControlFirst {
     if (auto fault =
             m_context.faults.BeforeReply(Connection::kControlFirst, message.code, m_replies)) {
       if (CommitEndingFault(*fault, m_link, LoggingReader())) return false;
+      if (!CommitDelay(*fault, m_link)) return false;
     }
     if (!m_link.Send(reply.data(), reply.size())) return false;
     ++m_replies;

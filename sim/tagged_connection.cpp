@@ -172,17 +172,24 @@ class TaggedConnection {
     m_context.counters.Add(accepted ? &RecorderCounters::loginsAccepted
                                     : &RecorderCounters::loginsRefused);
 
-    if (auto fault = m_context.faults.BeforeReply(m_role, message.code, m_replies)) {
+    std::optional<Fault> fault = m_context.faults.BeforeReply(m_role, message.code, m_replies);
+    if (fault) {
       if (CommitEndingFault(*fault, m_link, LoggingReader())) return false;
+      if (!CommitDelay(*fault, m_link)) return false;
     }
     uint32_t session_id = message.argument;
     if (accepted && primary) {
       m_session = m_context.sessions.Create(*key);
       session_id = m_session->id;
     }
-    if (!Reply(LoginReply(session_id, accepted ? config.loginResult : config.loginRefusal))) {
-      return false;
+    std::vector<uint8_t> reply =
+        LoginReply(session_id, accepted ? config.loginResult : config.loginRefusal);
+    if (fault && fault->action == FaultAction::kShortTaggedReply) {
+      // The reply's length field says less than a login reply holds, and no more follows.
+      live::PutU32(reply.data() + 4, fault->value);
+      reply.resize(std::min<size_t>(reply.size(), std::max<size_t>(fault->value, 8)));
     }
+    if (!Reply(reply)) return false;
     if (!accepted || primary) return true;
     if (m_role == Connection::kMedia) {
       m_context.counters.Add(&RecorderCounters::mediaConnections);

@@ -6,11 +6,20 @@
 
 namespace app {
 
+std::string_view HistoryKeyOf(ConnectMode mode) {
+  return mode == ConnectMode::kLiveView ? kLiveHistoryKey : kPlaybackHistoryKey;
+}
+
+HistoryEntry HistoryEntryOf(const ConnectSettings& settings) {
+  return {settings.host, settings.port, settings.user,
+          settings.user == kGuestUser ? std::u16string() : settings.password};
+}
+
 ConnectForm::ConnectForm(ConnectMode mode, platform::Registry* registry)
     : m_mode(mode), m_registry(registry) {}
 
 std::string_view ConnectForm::HistoryKey() const {
-  return m_mode == ConnectMode::kLiveView ? kLiveHistoryKey : kPlaybackHistoryKey;
+  return HistoryKeyOf(m_mode);
 }
 
 void ConnectForm::Open() {
@@ -53,7 +62,13 @@ void ConnectForm::SelectRecorderKind(int index) {
   m_recorderKind = index >= 0 && static_cast<size_t>(index) < m_recorderKinds.size() ? index : -1;
 }
 
-HistorySave ConnectForm::Ok(ConnectSettings* settings) {
+FormProblem ConnectForm::Problem() const {
+  if (m_host.empty()) return FormProblem::kEmptyHost;
+  if (m_user.empty()) return FormProblem::kEmptyUser;
+  return FormProblem::kNone;
+}
+
+void ConnectForm::Ok(ConnectSettings* settings) const {
   settings->host = m_host;
   if (!m_port.empty()) settings->port = m_port;
   settings->user = m_user.empty() ? std::u16string(kGuestUser) : m_user;
@@ -63,8 +78,6 @@ HistorySave ConnectForm::Ok(ConnectSettings* settings) {
       m_snapshotPath.empty() ? std::u16string(kDefaultSnapshotPath) : m_snapshotPath;
   settings->recorder_kind = m_recorderKind;
   settings->confirmed = 1;
-  // The history keeps the texts as typed: an empty user name stays empty there.
-  return SaveHistory(m_registry, HistoryKey(), HistoryEntry{m_host, m_port, m_user, m_password});
 }
 
 void ConnectForm::Cancel(ConnectSettings* settings) const {

@@ -14,6 +14,19 @@ namespace app {
 
 enum class ConnectMode { kLiveView, kPlayback };
 
+// The history key of a dialog mode.
+std::string_view HistoryKeyOf(ConnectMode mode);
+// The history entry of a server that was connected to with `settings`: what worked, so the
+// port is the one used (also when the field was left empty) and "Guest" has no password.
+HistoryEntry HistoryEntryOf(const ConnectSettings& settings);
+
+// A field OK cannot go ahead without.
+enum class FormProblem {
+  kNone,
+  kEmptyHost,  // "IP Cannot be empty"
+  kEmptyUser,  // "User Name Cannot be empty"
+};
+
 // The user name that travels without a password.
 inline constexpr std::u16string_view kGuestUser = u"Guest";
 // The snapshot folder when the field is left empty.
@@ -25,8 +38,9 @@ inline constexpr std::u16string_view kRecorderKindVideoServer = u"Video Server";
 // The widgets show this state and forward the user's input to it; everything runs on the
 // user-interface thread. The history entries are the four parallel lists of the dialog (host
 // and port lists shown, user and password lists hidden). The registry may be null or closed:
-// the form then shows no history, and OK still fills the settings and reports the history as
-// not saved.
+// the form then shows no history. OK only confirms: a server enters the history once the
+// recorder has accepted its login (SaveHistory with HistoryEntryOf the settings), so a
+// mistyped password is never offered again.
 class ConnectForm {
  public:
   ConnectForm(ConnectMode mode, platform::Registry* registry);
@@ -49,10 +63,11 @@ class ConnectForm {
   // Selects an "MDB Type" item; -1 or an index outside the list selects none.
   void SelectRecorderKind(int index);
 
-  // OK: fills `settings` and records the server in the history, merged with what another
-  // process may have saved since Open(). The settings are filled whatever becomes of the
-  // history; kFailed tells that the store refused the server, which the user should be told.
-  HistorySave Ok(ConnectSettings* settings);
+  // What keeps OK from going ahead, checked in this order; the dialog then says so and stays
+  // open on that field.
+  FormProblem Problem() const;
+  // OK: fills `settings` from the fields and confirms them. The history is not touched.
+  void Ok(ConnectSettings* settings) const;
   // Cancel: only marks the settings as not confirmed.
   void Cancel(ConnectSettings* settings) const;
   // "Clear History": removes the stored history and empties the lists and the password.

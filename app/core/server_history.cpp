@@ -1,6 +1,8 @@
 // Loading, ordering, saving and clearing a server history.
 #include "app/core/server_history.h"
 
+#include <algorithm>
+
 #include "app/core/history_values.h"
 
 namespace app {
@@ -101,6 +103,19 @@ HistorySave SaveHistory(platform::Registry* registry, std::string_view key,
            WriteEntries(registry, key, OrderHistory(LoadHistory(registry, key), typed));
   });
   return written ? HistorySave::kSaved : HistorySave::kFailed;
+}
+
+bool RemoveHistoryEntry(platform::Registry* registry, std::string_view key,
+                        const HistoryEntry& entry) {
+  if (registry == nullptr) return false;
+  return registry->Transact([&] {
+    if (!registry->KeyExists(key)) return true;
+    std::vector<HistoryEntry> entries = LoadHistory(registry, key);
+    const auto found = std::find(entries.begin(), entries.end(), entry);
+    if (found == entries.end()) return true;
+    entries.erase(found);
+    return WriteEntries(registry, key, entries);
+  });
 }
 
 bool ClearHistory(platform::Registry* registry, std::string_view key) {

@@ -56,6 +56,12 @@ enum class HistorySave {
 HistorySave SaveHistory(platform::Registry* registry, std::string_view key,
                         const HistoryEntry& typed);
 
+// Removes the first entry exactly equal to `entry` from the history under `key`, reading and
+// writing under the store's write lock as SaveHistory does; the entries after it move up.
+// True when the history holds no such entry afterwards (also when it held none).
+bool RemoveHistoryEntry(platform::Registry* registry, std::string_view key,
+                        const HistoryEntry& entry);
+
 // "Clear History": removes "CountVal" and every entry value under `key`, in one transaction
 // under the store's write lock.
 // True when the key exists afterwards and holds no history.

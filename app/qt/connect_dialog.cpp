@@ -2,15 +2,17 @@
 #include "app/qt/connect_dialog.h"
 
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 
 #include <algorithm>
 
 #include "app/core/port_filter.h"
+#include "app/qt/message_box.h"
 #include "app/qt/text.h"
+#include "media/snapshot/snapshot_file.h"
 #include "platform/qt/dialog_builder.h"
 #include "resources/dialog_templates.h"
 #include "resources/string_ids.h"
@@ -29,13 +31,18 @@ Widget* Control(QDialog& dialog, int id) {
   return qobject_cast<Widget*>(platform::FindControl(dialog, id));
 }
 
+QString ChooseFolder(QWidget* parent, const QString& start) {
+  return QFileDialog::getExistingDirectory(parent, Text(res::kTextSnapShotPath), start);
+}
+
 }  // namespace
 
 ConnectDialog::ConnectDialog(ConnectMode mode, ConnectSettings& settings, QWidget* parent)
     : QDialog(parent),
       m_settings(settings),
       m_registry(std::make_unique<platform::Registry>()),
-      m_form(mode, m_registry.get()) {
+      m_form(mode, m_registry.get()),
+      m_chooseFolder(ChooseFolder) {
   platform::BuildDialog(*res::FindDialogTemplate(res::kConnectTemplate), *this);
   setModal(true);
   m_host = Control<QComboBox>(*this, kHost);
@@ -46,6 +53,7 @@ ConnectDialog::ConnectDialog(ConnectMode mode, ConnectSettings& settings, QWidge
   m_password = Control<QLineEdit>(*this, kPassword);
   m_snapshotPathLabel = Control<QLabel>(*this, kSnapshotPathLabel);
   m_snapshotPath = Control<QLineEdit>(*this, kSnapshotPath);
+  m_browse = Control<QPushButton>(*this, kBrowse);
   m_recorderKindLabel = Control<QLabel>(*this, kRecorderKindLabel);
   m_recorderKind = Control<QComboBox>(*this, kRecorderKind);
   m_clearHistory = Control<QPushButton>(*this, kClearHistory);
@@ -59,6 +67,9 @@ ConnectDialog::ConnectDialog(ConnectMode mode, ConnectSettings& settings, QWidge
   const bool live = m_form.ShowsSnapshotPath();
   m_snapshotPathLabel->setVisible(live);
   m_snapshotPath->setVisible(live);
+  m_browse->setVisible(live);
+  // An empty field shows the folder the snapshots will go to.
+  m_snapshotPath->setPlaceholderText(QString::fromStdString(media::SnapshotHostFolder({})));
   m_recorderKindLabel->setVisible(!live);
   m_recorderKind->setVisible(!live);
   for (const std::u16string& kind : m_form.RecorderKinds()) m_recorderKind->addItem(FromU16(kind));
@@ -98,6 +109,7 @@ ConnectDialog::ConnectDialog(ConnectMode mode, ConnectSettings& settings, QWidge
     if (!m_showing) m_form.SelectRecorderKind(index);
   });
   QObject::connect(m_clearHistory, &QPushButton::clicked, this, [this] { ClearHistory(); });
+  QObject::connect(m_browse, &QPushButton::clicked, this, [this] { BrowseSnapshotFolder(); });
   QObject::connect(m_ok, &QPushButton::clicked, this, &ConnectDialog::accept);
   QObject::connect(m_cancel, &QPushButton::clicked, this, &ConnectDialog::reject);
 }
@@ -147,14 +159,36 @@ void ConnectDialog::ClearHistory() {
   ShowFields();
 }
 
+void ConnectDialog::BrowseSnapshotFolder() {
+  const QString typed = m_snapshotPath->text();
+  const QString start = QString::fromStdString(media::SnapshotHostFolder(typed.toStdString()));
+  const QString chosen = m_chooseFolder ? m_chooseFolder(this, start) : QString();
+  // The chooser answers with an absolute path, which the snapshots honour as written.
+  if (!chosen.isEmpty()) m_snapshotPath->setText(chosen);
+}
+
 void ConnectDialog::accept() {
-  if (m_form.Ok(&m_settings) == HistorySave::kFailed) {
-    // The connection still goes ahead with what was typed; the user learns why this server
-    // will not be offered next time.
-    QMessageBox box(QMessageBox::NoIcon, windowTitle(), Text(res::kTextHistoryNotSaved),
-                    QMessageBox::Ok, this);
-    box.exec();
+  QWidget* field = nullptr;
+  uint32_t text = 0;
+  switch (m_form.Problem()) {
+    case FormProblem::kEmptyHost:
+      field = m_host;
+      text = res::kTextIpCannotBeEmpty;
+      break;
+    case FormProblem::kEmptyUser:
+      field = m_user;
+      text = res::kTextUserNameCannotBeEmpty;
+      break;
+    case FormProblem::kNone:
+      break;
   }
+  if (field) {
+    // One message, and the user goes on typing where the value is missing.
+    ShowMessage(this, windowTitle(), Text(text));
+    field->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  m_form.Ok(&m_settings);
   QDialog::accept();
 }
 

@@ -5,12 +5,13 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QResizeEvent>
 #include <QShowEvent>
 #include <QTimer>
 
+#include "app/qt/connecting_panel.h"
 #include "app/qt/io_control_dlg.h"
+#include "app/qt/message_box.h"
 #include "app/qt/text.h"
 #include "live/session_messages.h"
 #include "platform/qt/dialog_builder.h"
@@ -65,6 +66,8 @@ ImgViewDlg::ImgViewDlg(const ConnectSettings& settings, QWidget* parent)
       *m_picture,
       live::LoginSettings{settings.host, settings.port, settings.user, settings.password},
       PresenterSettingsFor(settings), ptz::MakeControlChannelFactory());
+  m_core->SetLoginTimeout(kLoginTimeoutSeconds);
+  m_connecting = new ConnectingPanel(m_picture, [this] { done(QDialog::Rejected); });
   // The core installed its handlers; these run them and then look at what they changed.
   m_picture->SetMessageHandler([this](uint32_t message, uintptr_t, intptr_t) {
     m_core->OnMessage(message);
@@ -130,6 +133,7 @@ void ImgViewDlg::resizeEvent(QResizeEvent* event) {
   m_barWidgets->Layout(width());
   m_core->SetBarHeight(m_barWidgets->Height());
   LayoutBottomRow();
+  m_connecting->Place(m_picture->size());
   // The picture area's pixels turned black with the new size; the next frame redraws it.
   m_picture->Post(platform::kWmPaint);
 }
@@ -187,10 +191,12 @@ void ImgViewDlg::ChooseCamera(int index) {
 // and leaves the message boxes and the closing to a fresh turn of the event loop, so that no
 // message box opens inside the core's own handler.
 void ImgViewDlg::AfterSessionEvent() {
+  m_connecting->Show(m_core->Connecting(), m_core->LoginTimeoutSeconds());
   if (!m_boxFilled && m_core->Connected()) {
     m_boxFilled = true;
     SyncCameraBox();
     ApplySessionCapabilities();
+    if (m_onConnected) QTimer::singleShot(0, this, m_onConnected);
   }
   RefreshCapabilities();
   const bool report = m_core->Closed() || m_core->Messages().size() > m_messagesShown;
@@ -208,12 +214,16 @@ void ImgViewDlg::ShowReportsAndMaybeClose() {
     const std::vector<uint32_t> messages = m_core->Messages();
     if (m_messagesShown >= messages.size()) break;
     const uint32_t text = messages[m_messagesShown++];
-    QMessageBox box(QMessageBox::NoIcon, Text(res::kTextTavixLive), Text(text), QMessageBox::Ok,
-                    this);
-    box.exec();
+    QString shown = Text(text);
+    if (text == res::kTextNoAnswer) shown = shown.arg(m_core->LoginTimeoutSeconds());
+    ShowMessage(this, Text(res::kTextTavixLive), shown);
   }
   m_reporting = false;
   if (m_core->Closed()) done(QDialog::Rejected);
+}
+
+void ImgViewDlg::SetLoginTimeout(uint32_t seconds) {
+  m_core->SetLoginTimeout(seconds);
 }
 
 void ImgViewDlg::done(int result) {

@@ -4,6 +4,7 @@
 #include <QDialog>
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 
 #include "app/core/connect_settings.h"
@@ -19,6 +20,7 @@ class QLineEdit;
 
 namespace app {
 
+class ConnectingPanel;
 class IoControlDlg;
 
 class ImgViewDlg final : public QDialog {
@@ -30,6 +32,9 @@ class ImgViewDlg final : public QDialog {
   static constexpr int kTimeEdit = 1031;
   static constexpr int kIoLabel = 1032;
   static constexpr int kIoEdit = 1033;
+  // A recorder that has not let the live view in after this long will not: the live view
+  // gives up and says so.
+  static constexpr uint32_t kLoginTimeoutSeconds = 15;
 
   // Copies host, user name, password, port and snapshot path from `settings`. The session
   // starts when the dialog is first shown.
@@ -43,6 +48,14 @@ class ImgViewDlg final : public QDialog {
 
   // Ends the dialog; the session's teardown runs first, so no session thread outlives it.
   void done(int result) override;
+
+  // Runs once, on a fresh turn of the event loop, when the session reports connected: the
+  // recorder has accepted the login. Set before the dialog is shown.
+  void SetConnectedHandler(std::function<void()> handler) { m_onConnected = std::move(handler); }
+  // The login timeout in place of kLoginTimeoutSeconds; set before the dialog is shown.
+  void SetLoginTimeout(uint32_t seconds);
+  // The note and Cancel button shown while the session connects.
+  ConnectingPanel& ConnectingNote() { return *m_connecting; }
 
   // The camera box's notification: entry `index` was chosen.
   void ChooseCamera(int index);
@@ -126,6 +139,8 @@ class ImgViewDlg final : public QDialog {
   bool m_pressSwitchedFullScreen = false;
   Capabilities m_applied;
   IoControlDlg* m_alarmDialog = nullptr;
+  ConnectingPanel* m_connecting = nullptr;  // a child of the picture area
+  std::function<void()> m_onConnected;
 
   bool m_started = false;
   bool m_boxFilled = false;

@@ -2,9 +2,9 @@
 #include "app/qt/main_frame.h"
 
 #include <QAction>
-#include <QMessageBox>
 #include <QToolBar>
 
+#include "app/qt/message_box.h"
 #include "app/qt/ppctavix_app.h"
 #include "app/qt/ppctavix_view.h"
 #include "app/qt/text.h"
@@ -31,6 +31,8 @@ CMainFrame::CMainFrame(CPpctavixApp& app) : m_view(new CPpctavixView(app, this))
   m_commandBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
   platform::BuildToolbar(*res::FindToolbar(res::kCommandBarToolbar), *m_commandBar,
                          [this](uint32_t id) { OnCommand(id); });
+  // A remembered recorder opened from the list needs the network like the commands do.
+  m_view->SetLaunchCheck([this] { return NetworkUp(); });
 }
 
 void CMainFrame::OnCommand(uint32_t id) {
@@ -49,9 +51,7 @@ void CMainFrame::OnCommand(uint32_t id) {
 bool CMainFrame::NetworkUp() {
   // A second attempt catches a connection that was still coming up during the first.
   if (BringUpNetwork() || BringUpNetwork()) return true;
-  QMessageBox box(QMessageBox::NoIcon, windowTitle(), Text(res::kTextCannotStartUpNetwork),
-                  QMessageBox::Ok, this);
-  box.exec();
+  ShowMessage(this, windowTitle(), Text(res::kTextCannotStartUpNetwork));
   return false;
 }
 

@@ -2,7 +2,6 @@
 #include "app/qt/ppctavix_app.h"
 
 #include <QApplication>
-#include <QMessageBox>
 
 #include <new>
 
@@ -10,6 +9,7 @@
 #include "app/qt/connect_dialog.h"
 #include "app/qt/img_view_dlg.h"
 #include "app/qt/main_frame.h"
+#include "app/qt/message_box.h"
 #include "app/qt/rpb_dlg.h"
 #include "app/qt/text.h"
 #include "platform/settings/registry.h"
@@ -25,13 +25,10 @@ void RunConnectDialog(QWidget* parent, ConnectMode mode, ConnectSettings& settin
   dialog.exec();
 }
 
-// Enters given settings into the history of `mode` through the Connect dialog's own OK, so
-// that they are stored (and normalised: "Guest" without a password, the default snapshot
-// folder) exactly as if the user had typed them.
-// False when the history could not be written.
-bool ConfirmGivenSettings(ConnectMode mode, ConnectSettings& settings) {
-  platform::Registry registry;
-  ConnectForm form(mode, &registry);
+// Given settings normalised through the Connect dialog's own OK, exactly as if the user had
+// typed them ("Guest" without a password, the default snapshot folder).
+void ConfirmGivenSettings(ConnectMode mode, ConnectSettings& settings) {
+  ConnectForm form(mode, nullptr);
   form.Open();
   form.SetHostText(settings.host);
   form.SetPortText(settings.port);
@@ -39,9 +36,8 @@ bool ConfirmGivenSettings(ConnectMode mode, ConnectSettings& settings) {
   form.SetPasswordText(settings.password);
   if (mode == ConnectMode::kLiveView) form.SetSnapshotPathText(settings.snapshot_path);
   const int32_t kind = settings.recorder_kind;
-  const HistorySave saved = form.Ok(&settings);
+  form.Ok(&settings);
   settings.recorder_kind = kind;
-  return saved != HistorySave::kFailed;
 }
 
 // Given settings used without the history: normalised as the dialog's OK would, with nothing
@@ -78,19 +74,34 @@ void CPpctavixApp::AskForServer(QWidget* parent, ConnectMode mode) {
   m_asked = true;
   if (first && m_settings.confirmed) {
     if (m_rememberGiven) {
-      // The launch goes on with the given settings either way; the user learns that they
-      // were not kept.
-      if (!ConfirmGivenSettings(mode, m_settings)) {
-        QMessageBox box(QMessageBox::NoIcon, parent ? parent->window()->windowTitle() : QString(),
-                        Text(res::kTextHistoryNotSaved), QMessageBox::Ok, parent);
-        box.exec();
-      }
+      ConfirmGivenSettings(mode, m_settings);
     } else {
       NormaliseGivenSettings(m_settings);
     }
+    m_rememberServer = m_rememberGiven;
     return;
   }
+  m_rememberServer = true;
   if (m_askForServer) m_askForServer(parent, mode, m_settings);
+}
+
+void CPpctavixApp::UseRememberedServer(const HistoryEntry& entry) {
+  m_asked = true;
+  m_settings.host = entry.host;
+  m_settings.port = entry.port;
+  m_settings.user = entry.user;
+  m_settings.password = entry.password;
+  if (m_settings.snapshot_path.empty()) m_settings.snapshot_path = kDefaultSnapshotPath;
+  m_settings.confirmed = 1;
+  NormaliseGivenSettings(m_settings);
+  // Opened again and working again, it moves to the front of its history.
+  m_rememberServer = true;
+}
+
+HistorySave CPpctavixApp::RememberServer(ConnectMode mode) {
+  if (!m_rememberServer) return HistorySave::kNotRecorded;
+  platform::Registry registry;
+  return SaveHistory(&registry, HistoryKeyOf(mode), HistoryEntryOf(m_settings));
 }
 
 void CPpctavixApp::DestroyDialogs() {
@@ -100,6 +111,14 @@ void CPpctavixApp::DestroyDialogs() {
 
 ImgViewDlg& CPpctavixApp::CreateLiveView(QWidget* parent) {
   m_liveView = std::make_unique<ImgViewDlg>(m_settings, parent);
+  ImgViewDlg* dialog = m_liveView.get();
+  // The recorder has accepted the login: this server is worth offering next time.
+  dialog->SetConnectedHandler([this, dialog] {
+    if (RememberServer(ConnectMode::kLiveView) == HistorySave::kFailed) {
+      // The live view goes on; the user learns why this server will not be offered.
+      ShowMessage(dialog, Text(res::kTextTavixLive), Text(res::kTextHistoryNotSaved));
+    }
+  });
   return *m_liveView;
 }
 

@@ -1,24 +1,31 @@
-// Encoding speed of JpegEncoder beside libjpeg-turbo's own compressor, with and without its
-// SIMD code, on the same photograph-like pictures at quality 100, 4:2:0.
+// Encoding speed and quality of JpegEncoder beside libjpeg-turbo's compressor with libjpeg's
+// default accurate integer DCT (islow) and its fast integer DCT (ifast), with and without
+// libjpeg-turbo's SIMD code, on the same photograph-like pictures at quality 100, 4:2:0.
+// The TurboJPEG interface takes the accurate DCT from quality 96 on whatever its flags say, so
+// libjpeg-turbo is driven through its libjpeg interface, where the DCT is chosen by name.
 //
 // libjpeg-turbo decides once per process whether to use SIMD, from JSIMD_FORCENONE, so the
 // measuring happens in two child processes (this program started again with --measure), one
-// with the variable cleared and one with it set. Each child times our encoder and
-// libjpeg-turbo in alternating rounds, so that both see the same load on a shared machine, and
-// keeps each one's fastest round.
-#include <turbojpeg.h>
+// with the variable cleared and one with it set. Each child encodes the same picture with
+// every encoder in interleaved rounds (the encoder that starts a round turns from round to
+// round), so that all of them see the same load on a shared machine. The speeds are medians
+// over the rounds; each ratio is taken within a round, between the two encoders run side by
+// side, and given as the median with the lowest and highest round. The quality is the PSNR
+// of each encoder's file, decoded by libjpeg-turbo, against the source picture.
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "bench/support/child_process.h"
+#include "bench/support/picture_quality.h"
+#include "bench/support/rounds.h"
+#include "libjpeg_compressor.h"
 #include "media/jpeg/jpeg_encoder.h"
 #include "test_pictures.h"
 
@@ -28,91 +35,132 @@ struct Size {
   int width, height;
 };
 const Size kSizes[] = {{176, 144}, {352, 288}, {720, 576}};
-constexpr int kRounds = 15;
+constexpr int kRounds = 11;
+constexpr double kSecondsPerRun = 0.025;  // of each encoder in each round
 
 double Megapixels(const Size& s) {
   return s.width * static_cast<double>(s.height) / 1e6;
 }
 
-// Calls `work` `calls` times and returns the seconds per call.
-double Time(const std::function<void()>& work, int calls) {
-  auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < calls; ++i) work();
+// One encoder under test: encodes the picture once into `file`, false on failure.
+struct Encoder {
+  const char* name;
+  std::function<bool(std::vector<uint8_t>* file)> encode;
+};
+
+// Seconds per call of `calls` calls, or nothing when one failed.
+std::optional<double> SecondsPerCall(const Encoder& e, int calls, std::vector<uint8_t>* file,
+                                     std::string* why) {
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < calls; ++i) {
+    if (!e.encode(file)) {
+      *why = std::string(e.name) + " failed";
+      return std::nullopt;
+    }
+  }
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / calls;
 }
 
-// Child: for each size one line "W H ours ours-plain turbo bytes-ours bytes-turbo", speeds in
-// megapixels per second.
+// Child: one table for the libjpeg-turbo this process has (with or without SIMD).
 int Measure() {
-  tjhandle handle = tjInitCompress();
-  if (!handle) return 1;
-  media::JpegEncoder vector_encoder, plain_encoder;
-  vector_encoder.Init(100);
-  plain_encoder.Init(100);
-  plain_encoder.SetVectorCode(media::JpegEncoder::VectorCode::kOff);
+  const bool turboSimd = std::getenv("JSIMD_FORCENONE") == nullptr;
+  bench::LibjpegCompressor libjpeg;
+  media::JpegEncoder vectorEncoder, plainEncoder;
+  vectorEncoder.Init(100);
+  plainEncoder.Init(100);
+  plainEncoder.SetVectorCode(media::JpegEncoder::VectorCode::kOff);
+  const char* oursName = vectorEncoder.UsesVectorCode() ? "JpegEncoder AVX2" : "JpegEncoder";
+
+  std::printf("\nlibjpeg-turbo %s SIMD code%s\n", turboSimd ? "with" : "without",
+              turboSimd ? "" : " (JSIMD_FORCENONE=1)");
+  std::printf("%-8s %-20s %8s %9s %11s  %-24s %-24s\n", "size", "encoder", "MP/s", "bytes", "PSNR",
+              "speed of ours against it", "speed of ours C++ against it");
+  int failures = 0;
   for (const Size& s : kSizes) {
-    auto picture = jpegtest::MakePicture(jpegtest::Content::kPhoto, s.width, s.height);
-    std::vector<uint8_t> out(static_cast<size_t>(s.width) * s.height * 4 + 4096);
-    unsigned long turbo_capacity = tjBufSize(s.width, s.height, TJSAMP_420);
-    unsigned char* turbo_out = tjAlloc(static_cast<int>(turbo_capacity));
-    size_t length = 0;
-    unsigned long turbo_size = 0;
-    bool ok = true;
-    auto ours = [&] { ok &= vector_encoder.Encode(picture, out.data(), out.size(), &length) == 1; };
-    auto plain = [&] { ok &= plain_encoder.Encode(picture, out.data(), out.size(), &length) == 1; };
-    auto turbo = [&] {
-      turbo_size = turbo_capacity;
-      ok &= tjCompress2(handle, picture.pixels.data(), s.width, picture.Stride(), s.height,
-                        TJPF_BGR, &turbo_out, &turbo_size, TJSAMP_420, 100,
-                        TJFLAG_BOTTOMUP | TJFLAG_NOREALLOC) == 0;
+    const media::DecodedPicture picture =
+        jpegtest::MakePicture(jpegtest::Content::kPhoto, s.width, s.height);
+    auto ourEncode = [&](media::JpegEncoder& encoder) {
+      return [&](std::vector<uint8_t>* file) {
+        file->resize(picture.SizeBytes() * 2 + 4096);
+        size_t length = 0;
+        if (encoder.Encode(picture, file->data(), file->size(), &length) != 1) return false;
+        file->resize(length);
+        return true;
+      };
     };
-    // About 40 ms per round and encoder.
-    int calls = std::max(1, static_cast<int>(0.04 / Time(turbo, 3)));
-    double best[3] = {1e9, 1e9, 1e9};
-    for (int r = 0; r < kRounds; ++r) {
-      best[0] = std::min(best[0], Time(ours, calls));
-      best[1] = std::min(best[1], Time(plain, calls));
-      best[2] = std::min(best[2], Time(turbo, calls));
-    }
-    tjFree(turbo_out);
-    if (!ok) return 1;
-    std::printf("%d %d %.3f %.3f %.3f %zu %lu\n", s.width, s.height, Megapixels(s) / best[0],
-                Megapixels(s) / best[1], Megapixels(s) / best[2], length, turbo_size);
-  }
-  tjDestroy(handle);
-  return 0;
-}
+    auto turboEncode = [&](bench::LibjpegCompressor::Dct dct) {
+      return [&, dct](std::vector<uint8_t>* file) {
+        std::string ignored;
+        return libjpeg.Compress(picture, 100, dct, file, &ignored);
+      };
+    };
+    const std::vector<Encoder> encoders = {
+        {oursName, ourEncode(vectorEncoder)},
+        {"JpegEncoder C++", ourEncode(plainEncoder)},
+        {"turbo islow", turboEncode(bench::LibjpegCompressor::Dct::kIslow)},
+        {"turbo ifast", turboEncode(bench::LibjpegCompressor::Dct::kIfast)},
+    };
 
-struct Figures {
-  double ours, plain, turbo;
-  size_t bytes_ours;
-  unsigned long bytes_turbo;
-};
-
-// Runs this program with --measure, JSIMD_FORCENONE cleared or set; figures by width.
-std::map<int, Figures> MeasureInChild(bool turbo_simd) {
-  std::map<int, Figures> figures;
-  // "/proc/self/exe" would name the shell in the child, so our own path is spelled out.
-  char self[4096];
-  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n <= 0) return figures;
-  self[n] = 0;
-  std::string command =
-      std::string(turbo_simd ? "env -u JSIMD_FORCENONE '" : "env JSIMD_FORCENONE=1 '") + self +
-      "' --measure";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return figures;
-  char line[256];
-  while (std::fgets(line, sizeof line, pipe)) {
-    int w = 0, h = 0;
-    Figures f = {};
-    if (std::sscanf(line, "%d %d %lf %lf %lf %zu %lu", &w, &h, &f.ours, &f.plain, &f.turbo,
-                    &f.bytes_ours, &f.bytes_turbo) == 7) {
-      figures[w] = f;
+    // One file of each for its size and quality; this also warms the caches up.
+    std::vector<size_t> bytes;
+    std::vector<double> psnr;
+    std::string why;
+    std::vector<uint8_t> file, decoded;
+    bool ok = true;
+    for (const Encoder& e : encoders) {
+      if (!e.encode(&file) ||
+          !bench::DecodeJpegBottomUp(file.data(), file.size(), s.width, s.height, &decoded, &why)) {
+        std::fprintf(stderr, "jpeg_bench: %dx%d %s: %s\n", s.width, s.height, e.name,
+                     why.empty() ? "encoding failed" : why.c_str());
+        ok = false;
+        break;
+      }
+      bench::SquaredError error;
+      error.Add(picture.pixels.data(), decoded.data(), decoded.size());
+      bytes.push_back(file.size());
+      psnr.push_back(error.Psnr());
     }
+    if (!ok) {
+      ++failures;
+      continue;
+    }
+
+    const auto probe = SecondsPerCall(encoders[2], 3, &file, &why);
+    if (!probe) {
+      std::fprintf(stderr, "jpeg_bench: %dx%d: %s\n", s.width, s.height, why.c_str());
+      ++failures;
+      continue;
+    }
+    const int calls = std::max(1, static_cast<int>(kSecondsPerRun / *probe));
+    std::vector<bench::Side> sides;
+    for (const Encoder& e : encoders) {
+      sides.push_back([&e, calls, &file](std::string* reason) {
+        return SecondsPerCall(e, calls, &file, reason);
+      });
+    }
+    const bench::RoundsResult result = bench::RunInterleaved(kRounds, sides);
+    if (!result.failure.empty()) {
+      std::fprintf(stderr, "jpeg_bench: %dx%d: %s\n", s.width, s.height, result.failure.c_str());
+      ++failures;
+      continue;
+    }
+    char label[32];
+    std::snprintf(label, sizeof label, "%dx%d", s.width, s.height);
+    for (size_t k = 0; k < encoders.size(); ++k) {
+      const bench::Spread seconds = *bench::Summarise(result.measures[k]);
+      std::string against, againstPlain;
+      if (k >= 2) {
+        // Time of it over time of ours in the same round: how many times as fast ours is.
+        against = bench::RatioText(*bench::Summarise(bench::RatiosAgainst(result, k, 0)));
+        againstPlain = bench::RatioText(*bench::Summarise(bench::RatiosAgainst(result, k, 1)));
+      }
+      std::printf("%-8s %-20s %8.1f %9zu %11s  %-24s %-24s\n", k == 0 ? label : "",
+                  encoders[k].name, Megapixels(s) / seconds.median, bytes[k],
+                  bench::PsnrText(psnr[k]).c_str(), against.c_str(), againstPlain.c_str());
+    }
+    std::fflush(stdout);
   }
-  if (pclose(pipe) != 0) figures.clear();
-  return figures;
+  return failures == 0 ? 0 : 1;
 }
 
 }  // namespace
@@ -123,28 +171,37 @@ int main(int argc, char** argv) {
   media::JpegEncoder probe;
   probe.Init(100);
   std::printf("JpegEncoder vector code: %s\n",
-              probe.UsesVectorCode() ? "AVX2" : "not available (plain C++ in both columns)");
-  std::map<int, Figures> simd = MeasureInChild(true);
-  std::map<int, Figures> scalar = MeasureInChild(false);
-  if (simd.size() != std::size(kSizes) || scalar.size() != std::size(kSizes)) {
-    std::printf("a measuring run failed\n");
+              probe.UsesVectorCode() ? "AVX2" : "not available (plain C++ in both rows)");
+  std::printf(
+      "photograph-like picture, quality 100, 4:2:0, one thread; megapixels per second as the\n"
+      "median of %d interleaved rounds; \"speed of ours against it\" is its time over ours\n"
+      "within each round, median (lowest-highest); PSNR of the file against the source\n",
+      kRounds);
+  std::fflush(stdout);
+  // "/proc/self/exe" read here names this program; the children get its path spelled out.
+  char self[4096];
+  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) {
+    std::fprintf(stderr, "jpeg_bench: cannot find its own program file\n");
     return 1;
   }
-  std::printf(
-      "photograph-like picture, quality 100, 4:2:0; megapixels per second, best of %d\n"
-      "rounds; each ratio is taken against the run of ours beside it\n",
-      kRounds);
-  std::printf("%-8s | %7s %11s %6s | %7s %9s %6s | %8s %8s | %8s %11s\n", "size", "ours",
-              "turbo-SIMD", "ratio", "ours", "turbo-C", "ratio", "ours-C++", "", "bytes",
-              "bytes-turbo");
-  for (const Size& s : kSizes) {
-    const Figures& a = simd[s.width];
-    const Figures& b = scalar[s.width];
-    char label[32];
-    std::snprintf(label, sizeof label, "%dx%d", s.width, s.height);
-    std::printf("%-8s | %7.1f %11.1f %5.2fx | %7.1f %9.1f %5.2fx | %8.1f %8s | %8zu %11lu\n", label,
-                a.ours, a.turbo, a.ours / a.turbo, b.ours, b.turbo, b.ours / b.turbo,
-                std::max(a.plain, b.plain), "", a.bytes_ours, a.bytes_turbo);
+  self[n] = 0;
+  int failed = 0;
+  for (bool simd : {true, false}) {
+    bench::ChildOptions options;
+    options.argv = {self, "--measure"};
+    if (simd) {
+      options.unsetEnvironment = {"JSIMD_FORCENONE"};
+    } else {
+      options.setEnvironment = {"JSIMD_FORCENONE=1"};
+    }
+    std::string why;
+    const auto end = bench::RunChild(options, std::chrono::minutes(5), &why);
+    if (!end || !end->Succeeded()) {
+      std::fprintf(stderr, "jpeg_bench: the run %s SIMD failed: %s\n", simd ? "with" : "without",
+                   end ? end->StatusText().c_str() : why.c_str());
+      ++failed;
+    }
   }
-  return 0;
+  return failed == 0 ? 0 : 1;
 }

@@ -1,131 +1,123 @@
-// The live road's speed: pictures per second and client CPU time per picture from the socket
-// to the bitmap, beside the decoder's own time, and the time from connect to first picture.
-// The recorder simulator runs as its own process, so the CPU time measured here is the
+// The live road's speed: pictures per second and client processor time per picture from the
+// socket to the bitmap (or to a 1000 x 700 window), against the stream decoder alone on the
+// same camera's pictures, and the time from connect to the first picture.
+//
+// The recorder simulator runs as its own process, so the processor time measured here is the
 // client's alone. "unthrottled" (tagged) has the simulator send as fast as the client reads,
 // so that the client sets the pace. The plain protocol shows at most one picture per 33 ms
 // presentation tick, so its top rate is about 30 pictures per second whatever the recorder
 // sends; its second rate has the recorder send 1000 frames per second, most of them read and
 // never shown.
-#include <signal.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+//
+// Each case runs in rounds; a round is one connection measured for a while and one run of
+// the decoder alone (on this thread, with nothing else running), the two in turns that start
+// with the other every round. "road adds" is the client's processor time per picture over
+// the decoder's alone within a round, less one. Figures are medians over the rounds; the
+// spread is the lowest and highest round. A case that cannot be measured prints why, and the
+// program then ends with a failure status; no figure is printed for it.
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "liveview/presentation/live_view_core.h"
-#include "liveview/session/view_commands.h"
-#include "platform/tick.h"
-#include "platform/window/headless_window.h"
-#include "ptz/control_channel.h"
-
-extern char** environ;
+#include "bench/support/rounds.h"
+#include "road_run.h"
 
 namespace {
 
-double CpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
-         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
+constexpr int kRounds = 5;
+constexpr double kRoadSeconds = 1.0;
+constexpr double kDecoderSeconds = 0.2;
 
-struct Simulator {
-  pid_t pid = -1;
-  uint16_t port = 0;
-
-  Simulator(const std::string& generation, int fps, int format, bool nagle) {
-    const std::string portFile = "/tmp/tavix-bench-" + std::to_string(getpid()) + ".port";
-    std::remove(portFile.c_str());
-    std::vector<std::string> args = {TAVIX_SIM,
-                                     "--generation",
-                                     generation,
-                                     "--port-file",
-                                     portFile,
-                                     "--fps",
-                                     std::to_string(fps),
-                                     "--media-format",
-                                     std::to_string(format),
-                                     "--nagle",
-                                     nagle ? "on" : "off"};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn(&pid, TAVIX_SIM, nullptr, nullptr, argv.data(), environ);
-    for (int i = 0; i < 200 && port == 0; ++i) {
-      std::ifstream in(portFile);
-      int p = 0;
-      if (in >> p) port = static_cast<uint16_t>(p);
-      platform::SleepMs(10);
-    }
-    std::remove(portFile.c_str());
-  }
-  ~Simulator() {
-    if (pid > 0) {
-      kill(pid, SIGTERM);
-      waitpid(pid, nullptr, 0);
-    }
-  }
+struct Row {
+  const char* generation;
+  const char* size;
+  const char* rate;
+  const char* to;
+  bench::RoadCase road;
 };
 
-struct Run {
-  double connectToFirstMs = 0;
-  double picturesPerSecond = 0;
-  double cpuMsPerPicture = 0;
-  double decodeMsPerPicture = 0;
-  uint32_t pictures = 0;
-};
-
-// `screen` false measures the road to the picture bitmap alone: a window without a client
-// area takes no stretch.
-Run Measure(const std::string& generation, int fps, int format, bool large, uint32_t seconds,
-            bool screen, bool nagle = false) {
-  Run r;
-  Simulator sim(generation, fps, format, nagle);
-  if (sim.port == 0) {
-    std::fprintf(stderr, "the simulator did not start\n");
-    return r;
+std::vector<Row> AllRows() {
+  std::vector<Row> rows;
+  struct Stream {
+    const char* generation;
+    const char* size;
+    int format;
+    bool large;
+    int width, height;
+  } streams[] = {
+      {"tagged", "352x288", 24, true, 352, 288},
+      {"tagged", "176x144", 21, false, 176, 144},
+      {"plain", "320x240", 21, true, 320, 240},
+      {"plain", "176x144", 21, false, 176, 144},
+  };
+  for (const Stream& s : streams) {
+    const bool plain = std::string(s.generation) == "plain";
+    for (int fps : {25, plain ? 1000 : 0}) {
+      const char* rate = fps == 25 ? "25/s" : plain ? "1000/s" : "unthrottled";
+      for (bool screen : {false, true}) {
+        bench::RoadCase c;
+        c.generation = s.generation;
+        c.format = s.format;
+        c.large = s.large;
+        c.fps = fps;
+        c.screen = screen;
+        c.width = s.width;
+        c.height = s.height;
+        rows.push_back({s.generation, s.size, rate, screen ? "screen" : "bitmap", c});
+      }
+    }
   }
-  platform::HeadlessWindow window(screen ? platform::Size{480, 640} : platform::Size{0, 0});
-  const std::string port = std::to_string(sim.port);
-  liveview::LiveViewCore core(
-      window, {u"127.0.0.1", std::u16string(port.begin(), port.end()), u"admin", u"1234"}, {},
-      ptz::MakeControlChannelFactory());
-  const uint32_t start = platform::TickCount();
-  core.Start();
-  liveview::Presenter& p = core.Presentation();
-  while (p.PicturesDecoded() == 0 && platform::TicksSince(start) < 20000) window.RunFor(1);
-  r.connectToFirstMs = platform::TicksSince(start);
-  if (large && generation == "plain") {
-    liveview::QueuePictureSize(core.Session(), liveview::PictureSize::k320x240);
-    while (p.PicturesDecoded() < 5) window.RunFor(1);
-  }
-  const uint32_t pictures0 = p.PicturesDecoded();
-  const uint64_t decode0 = p.DecodeMicroseconds();
-  const double cpu0 = CpuSeconds();
-  const uint32_t t0 = platform::TickCount();
-  while (platform::TicksSince(t0) < seconds * 1000) window.RunFor(100);
-  const double wall = platform::TicksSince(t0) / 1000.0;
-  r.pictures = p.PicturesDecoded() - pictures0;
-  r.picturesPerSecond = r.pictures / wall;
-  r.cpuMsPerPicture = r.pictures ? (CpuSeconds() - cpu0) * 1000 / r.pictures : 0;
-  r.decodeMsPerPicture = r.pictures ? (p.DecodeMicroseconds() - decode0) / 1000.0 / r.pictures : 0;
-  core.TearDown();
-  return r;
+  // A recorder that keeps Nagle's algorithm: each message written in pieces waits for the
+  // client's acknowledgement of the piece before.
+  bench::RoadCase nagle;
+  nagle.generation = "plain";
+  nagle.nagle = true;
+  nagle.width = 176;
+  nagle.height = 144;
+  rows.push_back({"plain", "176x144", "25/s+nagle", "bitmap", nagle});
+  return rows;
 }
 
-void PrintRow(const char* generation, const char* size, const char* rate, const char* to,
-              const Run& r) {
-  const double adds =
-      r.decodeMsPerPicture > 0 ? (r.cpuMsPerPicture / r.decodeMsPerPicture - 1) * 100 : 0;
-  std::printf("%-8s %-9s %-11s %-7s %8.1f %12.3f %12.3f %9.1f%% %11.0f ms\n", generation, size,
-              rate, to, r.picturesPerSecond, r.cpuMsPerPicture, r.decodeMsPerPicture, adds,
-              r.connectToFirstMs);
+// Measures one row in rounds and prints its figures or why there are none.
+bool MeasureRow(const Row& row) {
+  std::printf("%-7s %-8s %-11s %-7s", row.generation, row.size, row.rate, row.to);
   std::fflush(stdout);
+  std::vector<std::vector<uint8_t>> payloads = bench::CasePayloads(row.road);
+  std::vector<bench::RoadRun> runs;
+  const bench::RoundsResult result = bench::RunInterleaved(
+      kRounds, {[&](std::string* why) -> std::optional<double> {
+                  const std::optional<bench::RoadRun> run =
+                      bench::MeasureRoad(row.road, kRoadSeconds, why);
+                  if (!run) return std::nullopt;
+                  runs.push_back(*run);
+                  return run->cpuMsPerPicture;
+                },
+                [&](std::string* why) {
+                  return bench::DecoderAloneMs(payloads, row.road, kDecoderSeconds, why);
+                }});
+  if (!result.failure.empty()) {
+    std::printf(" FAILED: %s\n", result.failure.c_str());
+    std::fflush(stdout);
+    return false;
+  }
+  std::vector<double> rate, connect, roadDecode;
+  for (const bench::RoadRun& r : runs) {
+    rate.push_back(r.picturesPerSecond);
+    connect.push_back(r.connectToFirstMs);
+    roadDecode.push_back(r.roadDecodeMsPerPicture);
+  }
+  std::vector<double> adds = bench::RatiosAgainst(result, 0, 1);
+  for (double& a : adds) a = (a - 1) * 100;
+  const bench::Spread addsSpread = *bench::Summarise(adds);
+  char addsText[48];
+  std::snprintf(addsText, sizeof addsText, "%.0f%% (%.0f..%.0f)", addsSpread.median, addsSpread.low,
+                addsSpread.high);
+  std::printf(" %8.1f %9.3f %9.3f %9.3f  %-20s %7.0f ms\n", bench::Summarise(rate)->median,
+              bench::Summarise(result.measures[0])->median,
+              bench::Summarise(result.measures[1])->median, bench::Summarise(roadDecode)->median,
+              addsText, bench::Summarise(connect)->median);
+  std::fflush(stdout);
+  return true;
 }
 
 }  // namespace
@@ -133,44 +125,25 @@ void PrintRow(const char* generation, const char* size, const char* rate, const 
 // With arguments (for example `tagged 352x288 unthrottled bitmap`) only the matching cases
 // run, which keeps a profile to one road.
 int main(int argc, char** argv) {
-  const auto selected = [&](const char* generation, const char* size, const char* rate,
-                            const char* to) {
-    const char* fields[] = {generation, size, rate, to};
-    for (int i = 1; i < argc && i <= 4; ++i) {
-      if (std::string(argv[i]) != fields[i - 1]) return false;
-    }
-    return true;
-  };
-  std::printf("live road: socket -> (ring) -> decode -> bitmap, client CPU only\n");
-  std::printf("%-8s %-9s %-11s %-7s %8s %12s %12s %10s %14s\n", "protocol", "size", "rate", "to",
-              "pict/s", "cpu ms/pict", "decode ms", "road adds", "connect->1st");
-  struct Case {
-    const char* generation;
-    const char* size;
-    int format;
-    bool large;
-  } cases[] = {
-      {"tagged", "352x288", 24, true},
-      {"tagged", "176x144", 21, false},
-      {"plain", "320x240", 0, true},
-      {"plain", "176x144", 0, false},
-  };
-  for (const Case& c : cases) {
-    const bool plain = std::string(c.generation) == "plain";
-    for (int fps : {25, plain ? 1000 : 0}) {
-      const char* rate = fps == 25 ? "25/s" : plain ? "1000/s" : "unthrottled";
-      for (bool screen : {false, true}) {
-        if (!selected(c.generation, c.size, rate, screen ? "screen" : "bitmap")) continue;
-        const Run r = Measure(c.generation, fps, c.format ? c.format : 21, c.large, 4, screen);
-        PrintRow(c.generation, c.size, rate, screen ? "screen" : "bitmap", r);
-      }
-    }
+  std::printf(
+      "live road: socket -> (ring) -> decode -> bitmap or 1000x700 window, client processor\n"
+      "time only; medians of %d rounds of %.0f s each; \"alone\": the stream decoder by itself\n"
+      "on the camera's pictures; \"in road\": the decoder's wall time inside the road\n",
+      kRounds, kRoadSeconds);
+  std::printf("%-7s %-8s %-11s %-7s %8s %9s %9s %9s  %-20s %10s\n", "proto", "size", "rate", "to",
+              "pict/s", "cpu ms", "alone ms", "in road", "road adds (range)", "connect->1st");
+  int failures = 0, measured = 0;
+  for (const Row& row : AllRows()) {
+    const char* fields[] = {row.generation, row.size, row.rate, row.to};
+    bool selected = true;
+    for (int i = 1; i < argc && i <= 4; ++i) selected &= std::string(argv[i]) == fields[i - 1];
+    if (!selected) continue;
+    ++measured;
+    failures += !MeasureRow(row);
   }
-  // A recorder that keeps Nagle's algorithm: each message written in pieces waits for the
-  // client's acknowledgement of the piece before.
-  if (selected("plain", "176x144", "25/s+nagle", "bitmap")) {
-    PrintRow("plain", "176x144", "25/s+nagle", "bitmap",
-             Measure("plain", 25, 21, false, 4, false, true));
+  if (measured == 0) {
+    std::fprintf(stderr, "live_road_bench: no case matches the arguments\n");
+    return 2;
   }
-  return 0;
+  return failures == 0 ? 0 : 1;
 }

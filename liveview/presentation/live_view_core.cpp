@@ -3,12 +3,14 @@
 
 #include <algorithm>
 
+#include "live/connect_failure.h"
 #include "live/session_messages.h"
 #include "live/session_threads.h"
 #include "live/tagged_control.h"
 #include "liveview/presentation/camera_status_table.h"
 #include "liveview/session/ptz_support_bits.h"
 #include "liveview/snapshot/snapshot_request.h"
+#include "platform/tick.h"
 #include "platform/window/painter.h"
 #include "ptz/definitions/definitions_folder.h"
 #include "resources/string_ids.h"
@@ -43,6 +45,7 @@ LiveViewCore::~LiveViewCore() {
 }
 
 bool LiveViewCore::Start() {
+  m_startTick = platform::TickCount();
   if (!live::StartSession(m_session)) {
     Close(res::kTextMutexCreateFailed);
     return false;
@@ -127,6 +130,10 @@ void LiveViewCore::OnMessage(uint32_t message) {
       break;
     case live::kMsgPlainConnected:
       if (m_session.loginPending.load()) break;
+      // After the login the network thread pauses before it takes any command; the live view
+      // keeps showing that it connects meanwhile, instead of waiting for that pause inside
+      // its first command with a frozen window. The timer posts this message again.
+      if (m_session.settling.load()) break;
       // The connecting timer stops before the first commands, which start the stream and its
       // own timer of the same id.
       if (m_timerRole.load() == TimerRole::kConnecting) {
@@ -154,7 +161,9 @@ void LiveViewCore::OnMessage(uint32_t message) {
       break;
     case live::kMsgConnectFailed:
       m_window.KillTimer(Presenter::kTimerId);
-      Close(res::kTextConnectedFailed);
+      // Where the network or the recorder said why, the user is told which it was.
+      Close(live::ConnectFailedText(
+          static_cast<live::ConnectFailure>(m_session.connectFailure.load())));
       break;
     case live::kMsgTooManyUsers:
       m_window.KillTimer(Presenter::kTimerId);
@@ -201,10 +210,22 @@ void LiveViewCore::Paint() {
   if (m_statusFont) DrawCameraStatus(screen.GetCanvas(), *m_statusFont, layout);
 }
 
+bool LiveViewCore::LoginTimedOut() {
+  if (m_loginTimeoutSeconds == 0 || m_connected.load() || m_closed.load()) return false;
+  if (platform::TicksSince(m_startTick) < m_loginTimeoutSeconds * 1000) return false;
+  // A recorder that stopped answering in the middle of the login would keep the live view
+  // connecting for good; the teardown that follows ends every wait of the session's threads.
+  m_window.KillTimer(Presenter::kTimerId);
+  m_timerRole = TimerRole::kNone;
+  Close(res::kTextNoAnswer);
+  return true;
+}
+
 void LiveViewCore::OnTimer(uint32_t id) {
   if (id != Presenter::kTimerId) return;
   switch (m_timerRole.load()) {
     case TimerRole::kConnecting:
+      if (LoginTimedOut()) break;
       m_presenter.ConnectingTick();
       break;
     case TimerRole::kPresenting:

@@ -46,6 +46,14 @@ class LiveViewCore : public live::SessionHooks {
   uint32_t CloseText() const { return m_closeText.load(); }
   // True once connected (plain: the connected handler ran; tagged: all connections up).
   bool Connected() const { return m_connected.load(); }
+  // True from Start until the live view is connected or closed.
+  bool Connecting() const { return m_started && !m_connected.load() && !m_closed.load(); }
+
+  // A live view that is not connected `seconds` after Start gives up with "The recorder did
+  // not answer within %1 seconds" (kTextNoAnswer, %1 being `seconds`); 0, the default, waits
+  // for as long as the caller does. Set before Start. User-interface thread.
+  void SetLoginTimeout(uint32_t seconds) { m_loginTimeoutSeconds = seconds; }
+  uint32_t LoginTimeoutSeconds() const { return m_loginTimeoutSeconds; }
 
   live::LiveSession& Session() { return m_session; }
   LiveViewLogic& Logic() { return m_logic; }
@@ -96,6 +104,8 @@ class LiveViewCore : public live::SessionHooks {
  private:
   void Close(uint32_t text_id);
   void OnPlainConnected();
+  // The connecting timer's check of the login timeout; true when the live view gave up.
+  bool LoginTimedOut();
   // WM_PAINT: clears the picture area, or the whole window, and draws the camera status table
   // while its view is on.
   void Paint();
@@ -114,6 +124,8 @@ class LiveViewCore : public live::SessionHooks {
   std::atomic<uint32_t> m_closeText{0};
   bool m_started = false;
   bool m_tornDown = false;
+  uint32_t m_loginTimeoutSeconds = 0;
+  uint32_t m_startTick = 0;
   int m_boxHeight = 0;
   int m_barHeight = 0;
   bool m_fullScreen = false;

@@ -346,12 +346,18 @@ void Presenter::PaintPicture() {
   // A smaller or moved picture would leave the last larger one standing around it, showing a
   // time that has stopped: whenever the picture's place or the window changes, or something
   // else was drawn, everything outside the new place is cleared.
-  if (m_marginsStale.exchange(false) || place != LastPlacement() || client != m_paintedClient) {
+  // A window without an area (the command-line client's, which nobody sees) is never
+  // painted: the stretch is most of the cost of a picture on its way to a screen.
+  const bool visible = client.width > 0 && client.height > 0;
+  if (visible &&
+      (m_marginsStale.exchange(false) || place != LastPlacement() || client != m_paintedClient)) {
     for (const Rect& strip : MarginStrips({0, 0, client.width, client.height}, place))
       platform::FillRect(screen.GetCanvas(), strip, kWindowFrame);
     m_paintedClient = client;
   }
-  platform::SmoothStretchToScreen(screen.Image(), m_picture, place.x, place.y, place.w, place.h);
+  if (visible) {
+    platform::SmoothStretchToScreen(screen.Image(), m_picture, place.x, place.y, place.w, place.h);
+  }
   {
     std::lock_guard<std::mutex> guard(m_factsLock);
     m_placement = place;

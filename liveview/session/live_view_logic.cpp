@@ -44,14 +44,26 @@ LiveViewLogic::Connected LiveViewLogic::OnPlainConnected() {
     return Connected::kConnected;
   }
   FillCameraBox();
+  // The desktop view sends the whole sequence whatever becomes of each command; each one that
+  // did not go out has been reported already.
+  bool sent = true;
+  auto note = [&](live::CommandHandOff result) { sent = NoteSequenceStep(result) && sent; };
   if (m_box.HasSelection()) {
     const uint32_t view = ConnectViewCode(m_box, m_session.cameraTable.data(), m_session.multiViewFlags,
                                           &m_requestedView);
-    QueueSelectView(m_session, view);
+    note(QueueSelectView(m_session, view));
   }
-  QueuePictureSize(m_session, PictureSize::k176x144);
-  QueueQuality(m_session, Quality::kMid);
+  note(QueuePictureSize(m_session, PictureSize::k176x144));
+  note(QueueQuality(m_session, Quality::kMid));
+  m_firstViewUnsent = !sent;
   return Connected::kConnected;
+}
+
+bool LiveViewLogic::NoteSequenceStep(live::CommandHandOff result) {
+  // One slot carries the commands one after another, so the last command's answer comes after
+  // the answers to all before it.
+  m_firstViewAnswered = result == live::CommandHandOff::kTaken;
+  return live::HandedOver(result);
 }
 
 void LiveViewLogic::RequestFirstView(const FirstView& view) {
@@ -61,6 +73,13 @@ void LiveViewLogic::RequestFirstView(const FirstView& view) {
 
 bool LiveViewLogic::ResolveFirstView(const FirstView& view, int* entry, uint32_t* code) const {
   const uint8_t* table = m_session.cameraTable.data();
+  if (view.splitCells == FirstView::kLargestSplitView) {
+    if (!m_box.HasSelection()) return false;
+    int requested = -1;
+    *code = ConnectViewCode(m_box, table, m_session.multiViewFlags, &requested);
+    *entry = requested;
+    return *entry >= 0;
+  }
   if (view.splitCells) {
     *entry = m_box.Views().EntryOf(view.splitCells);
     *code = live::SplitViewCode(view.splitCells);
@@ -93,11 +112,14 @@ void LiveViewLogic::QueueFirstView(const FirstView& view) {
   PublishSelection();
   // A command the recorder could not be given ends the sequence: what follows it would set
   // up a view other than the one asked for.
-  const bool sent = live::HandedOver(QueueSelectView(m_session, code)) &&
-                    live::HandedOver(QueuePictureSize(m_session, view.size)) &&
-                    live::HandedOver(QueueQuality(m_session, view.quality)) &&
-                    (!view.rotate || live::HandedOver(QueueRotate(m_session)));
-  if (!sent) m_firstViewUnsent = true;
+  const bool sent = NoteSequenceStep(QueueSelectView(m_session, code)) &&
+                    NoteSequenceStep(QueuePictureSize(m_session, view.size)) &&
+                    NoteSequenceStep(QueueQuality(m_session, view.quality)) &&
+                    (!view.rotate || NoteSequenceStep(QueueRotate(m_session)));
+  if (!sent) {
+    m_firstViewUnsent = true;
+    m_firstViewAnswered = false;
+  }
   m_session.holdPictures = 0;
 }
 

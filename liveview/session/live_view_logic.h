@@ -14,10 +14,15 @@ namespace liveview {
 // What a live view without a camera box (the command-line client) selects first, in place of
 // the desktop view's defaults (the largest split view, 176x144, "Mid Quality", streaming).
 struct FirstView {
+  // splitCells for the desktop view's own choice: the largest split view the recorder offers,
+  // else its first camera.
+  static constexpr int kLargestSplitView = -1;
+
   // The camera's number from 1: plain camera table slot camera - 1, tagged camera bit
   // camera - 1. 0: the recorder's first camera (or the split view below).
   int camera = 0;
-  int splitCells = 0;  // 4, 9 or 16: that split view instead of a camera (plain only)
+  // 4, 9 or 16: that split view instead of a camera (plain only); or kLargestSplitView.
+  int splitCells = 0;
   PictureSize size = PictureSize::k176x144;
   Quality quality = Quality::kMid;
   bool rotate = false;
@@ -44,9 +49,14 @@ class LiveViewLogic {
   // True when the connected handler found the requested first view not offered by the
   // recorder and selected nothing (plain protocol).
   bool FirstViewRefused() const { return m_firstViewRefused; }
-  // True when a command of the requested first view could not be handed to the network
-  // thread ("Ui Send Command Error" was reported); the rest of the sequence was not sent.
+  // True when a command of the connected sequence could not be handed to the network thread
+  // ("Ui Send Command Error" was reported); after RequestFirstView the rest of the sequence was
+  // not sent.
   bool FirstViewUnsent() const { return m_firstViewUnsent; }
+  // True when the recorder has answered every command of the connected sequence (plain
+  // protocol), the requested first view's or the desktop view's own. False as well when a
+  // command is still waiting for its answer after the hand-over's limit.
+  bool FirstViewAnswered() const { return m_firstViewAnswered; }
   // Plain protocol: false until the recorder has answered the camera list request of
   // FillCameraBox (the box stays empty until then).
   bool CameraListReceived() const { return m_cameraListReceived; }
@@ -76,6 +86,8 @@ class LiveViewLogic {
   // The requested first view's box entry and its code 14 view; false when not offered.
   bool ResolveFirstView(const FirstView& view, int* entry, uint32_t* code) const;
   void QueueFirstView(const FirstView& view);
+  // Keeps the outcome of a command of the connected sequence; true when it was handed over.
+  bool NoteSequenceStep(live::CommandHandOff result);
 
   live::LiveSession& m_session;
   CameraBox m_box;
@@ -86,6 +98,7 @@ class LiveViewLogic {
   std::optional<FirstView> m_firstView;
   bool m_firstViewRefused = false;
   bool m_firstViewUnsent = false;
+  bool m_firstViewAnswered = false;
   bool m_cameraListReceived = false;
 };
 

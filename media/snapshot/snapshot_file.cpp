@@ -14,13 +14,47 @@ std::string SnapshotFolder(std::string_view snapshot_path) {
   return folder;
 }
 
-std::string SnapshotFileName(std::string_view folder, const UtcTime& time) {
+namespace {
+
+std::string Stamp(const UtcTime& time) {
   char stamp[96];
   std::snprintf(stamp, sizeof stamp, "%.4d%.2d%.2d%.2d%.2d%.2d%.3d.jpg", time.year, time.month,
                 time.day, time.hour, time.minute, time.second, time.millisecond);
+  return stamp;
+}
+
+bool IsTilde(std::string_view path) {
+  return path == "~" || path.substr(0, 2) == "~/";
+}
+
+}  // namespace
+
+bool IsHostSnapshotPath(std::string_view snapshot_path) {
+  return snapshot_path.substr(0, 1) == "/" || IsTilde(snapshot_path);
+}
+
+std::string SnapshotHostFolder(std::string_view snapshot_path) {
+  std::string folder;
+  if (IsTilde(snapshot_path)) {
+    folder = platform::HomeFolder();
+    if (snapshot_path.size() > 1) {
+      if (folder.empty() || folder.back() != '/') folder += '/';
+      folder += snapshot_path.substr(2);
+    }
+  } else if (IsHostSnapshotPath(snapshot_path)) {
+    folder = snapshot_path;
+  } else {
+    return platform::HostPath(SnapshotFolder(snapshot_path));
+  }
+  // "/srv/pictures/" and "/srv/pictures" are one folder; the root stays "/".
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return folder;
+}
+
+std::string SnapshotFileName(std::string_view folder, const UtcTime& time) {
   std::string name(folder);
   name += '\\';
-  name += stamp;
+  name += Stamp(time);
   return name;
 }
 
@@ -28,12 +62,18 @@ SnapshotResult WriteSnapshot(std::string_view snapshot_path, const uint8_t* byte
                              const UtcClock& clock) {
   SnapshotResult result;
   const UtcTime now = clock ? clock() : SystemUtcNow();
-  const std::string folder = SnapshotFolder(snapshot_path);
-  result.file_name = SnapshotFileName(folder, now);
+  const std::string host_folder = SnapshotHostFolder(snapshot_path);
+  std::string host_file = host_folder;
+  if (host_file.empty() || host_file.back() != '/') host_file += '/';
+  host_file += Stamp(now);
+  // The notice shows the name the way the user gave the folder.
+  result.file_name = IsHostSnapshotPath(snapshot_path)
+                         ? host_file
+                         : SnapshotFileName(SnapshotFolder(snapshot_path), now);
   if (!bytes || length == 0) return result;
   // A path of several levels is made whole: the user typed it and expects the files there.
-  if (!platform::CreateFolders(platform::HostPath(folder))) return result;
-  result.saved = platform::WriteWholeFile(platform::HostPath(result.file_name), bytes, length);
+  if (!platform::CreateFolders(host_folder)) return result;
+  result.saved = platform::WriteWholeFile(host_file, bytes, length);
   return result;
 }
 

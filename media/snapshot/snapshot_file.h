@@ -1,4 +1,5 @@
-// Snapshot files: a folder under the device root, named by the UTC time to the millisecond.
+// Snapshot files: a folder under the device root or one the user named, named by the UTC time
+// to the millisecond.
 #pragma once
 
 #include <cstddef>
@@ -17,16 +18,29 @@ inline constexpr std::string_view kDefaultSnapshotPath = "SnapShot";
 // "SnapShot" when the path is empty.
 std::string SnapshotFolder(std::string_view snapshot_path);
 
+// Where the snapshots of `snapshot_path` go on this machine. A path typed the desktop's way is
+// honoured as written: an absolute one ("/srv/pictures") as it stands, "~" and "~/..." in the
+// user's home folder. Any other path is the handheld's kind ("SnapShot", "\My Pictures\Cam 1")
+// and lies under the device root; an empty one is "SnapShot" there.
+std::string SnapshotHostFolder(std::string_view snapshot_path);
+
+// True for a path that SnapshotHostFolder honours as written rather than taking it under the
+// device root.
+bool IsHostSnapshotPath(std::string_view snapshot_path);
+
 // The device file name for a picture taken at `time`: the folder, "\", then year, month, day,
 // hour, minute, second and milliseconds, e.g. "\SnapShot\20070131235959042.jpg".
 std::string SnapshotFileName(std::string_view folder, const UtcTime& time);
 
 struct SnapshotResult {
-  bool saved = false;     // the whole file was written
-  std::string file_name;  // the device file name it was written (or meant to be written) to
+  bool saved = false;  // the whole file was written
+  // The file it was written (or meant to be written) to: the device file name for a path of
+  // the handheld's kind, the path on this machine for one honoured as written.
+  std::string file_name;
 };
 
-// Writes one snapshot: reads the time from `clock`, creates the folder of `snapshot_path` and
+// Writes one snapshot: reads the time from `clock`, creates the folder of `snapshot_path` (as
+// SnapshotHostFolder finds it) and
 // any missing folder above it, and writes the JPEG bytes as a new file of that name, replacing
 // one of the same name. Without bytes (the picture could not be encoded) nothing is written
 // and the result says so. Runs on the thread that decoded the picture.

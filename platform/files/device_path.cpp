@@ -21,6 +21,8 @@ std::string& SetRoot() {
   return root;
 }
 
+}  // namespace
+
 std::string HomeFolder() {
   const char* home = std::getenv("HOME");
   if (home && *home) return home;
@@ -33,8 +35,6 @@ std::string HomeFolder() {
   }
   return "/";
 }
-
-}  // namespace
 
 void SetDeviceRoot(std::string folder) {
   std::lock_guard<std::mutex> lock(RootMutex());

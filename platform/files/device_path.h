@@ -15,6 +15,10 @@ void SetDeviceRoot(std::string folder);
 // user's home folder from the password database, else "/". Any thread.
 std::string DeviceRoot();
 
+// The user's home folder: $HOME when it is set and not empty, else the one of the password
+// database, else "/". Any thread.
+std::string HomeFolder();
+
 // The path on this machine of a device path such as "\SnapShot\20070131235959042.jpg".
 // Backslashes (and slashes, which the device accepted too) separate the parts; empty parts and
 // "." are dropped and ".." climbs one level but never above the device root, as on the

@@ -54,9 +54,35 @@ int TcpSocket::Descriptor() const {
   return m_descriptor ? m_descriptor->fd : -1;
 }
 
+namespace {
+
+ConnectError ErrorOfConnect(int error) {
+  switch (error) {
+    case 0:
+      return ConnectError::kNone;
+    case ECONNREFUSED:
+      return ConnectError::kRefused;
+    case EHOSTUNREACH:
+    case ENETUNREACH:
+    case EHOSTDOWN:
+    case ENETDOWN:
+    case ETIMEDOUT:
+      return ConnectError::kUnreachable;
+    default:
+      return ConnectError::kOther;
+  }
+}
+
+}  // namespace
+
 bool TcpSocket::Connect(uint32_t address_network_order, uint16_t port,
-                        const std::function<bool()>& cancelled) {
-  if (!m_descriptor) return false;
+                        const std::function<bool()>& cancelled, ConnectError* error) {
+  ConnectError outcome = ConnectError::kOther;
+  const auto finish = [&](ConnectError why) {
+    if (error) *error = why;
+    return why == ConnectError::kNone;
+  };
+  if (!m_descriptor) return finish(outcome);
   const int fd = m_descriptor->fd;
   sockaddr_in to{};
   to.sin_family = AF_INET;
@@ -66,24 +92,33 @@ bool TcpSocket::Connect(uint32_t address_network_order, uint16_t port,
   // Connect without blocking, then wait in slices so that a cancel is noticed; the socket is
   // blocking again afterwards, as every other call expects.
   const int flags = ::fcntl(fd, F_GETFL, 0);
-  if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) return false;
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) return finish(outcome);
   int rc = ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to);
-  bool connected = rc == 0;
-  if (!connected && errno == EINPROGRESS) {
+  if (rc == 0) {
+    outcome = ConnectError::kNone;
+  } else if (errno != EINPROGRESS) {
+    // Loopback and local routes may answer before connect() returns.
+    outcome = ErrorOfConnect(errno);
+  } else {
     for (;;) {
-      if (cancelled && cancelled()) break;
+      if (cancelled && cancelled()) {
+        outcome = ConnectError::kCancelled;
+        break;
+      }
       pollfd p{fd, POLLOUT, 0};
       rc = ::poll(&p, 1, 50);
       if (rc < 0 && errno != EINTR) break;
       if (rc <= 0) continue;
-      int error = 0;
-      socklen_t len = sizeof error;
-      connected = ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &len) == 0 && error == 0;
+      int pending = 0;
+      socklen_t len = sizeof pending;
+      if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &pending, &len) == 0) {
+        outcome = ErrorOfConnect(pending);
+      }
       break;
     }
   }
   ::fcntl(fd, F_SETFL, flags);
-  return connected;
+  return finish(outcome);
 }
 
 long TcpSocket::Receive(void* buffer, size_t size) {

@@ -18,6 +18,15 @@ namespace platform {
 // On success stores the address in network byte order and returns true.
 bool ResolveIPv4(const std::string& host, uint32_t* address_network_order);
 
+// Why a connect did not succeed, as far as the network tells it.
+enum class ConnectError {
+  kNone,         // connected
+  kRefused,      // the host answered that nothing listens on the port
+  kUnreachable,  // no route to the host or its network, or the host did not answer in time
+  kCancelled,    // the caller's cancel ended the attempt
+  kOther,        // any other failure (no socket, an invalid address, a local error)
+};
+
 class TcpSocket {
  public:
   TcpSocket() = default;  // invalid
@@ -33,9 +42,10 @@ class TcpSocket {
   // Connects to an IPv4 address (network byte order) and port (host byte order). While the
   // connection is being set up, `cancelled` (when given) is asked every few tens of
   // milliseconds; when it says true the attempt is abandoned, so closing a session never
-  // waits for an unreachable recorder's connect timeout.
+  // waits for an unreachable recorder's connect timeout. When `error` is given it receives
+  // the reason of a failure (kNone on success).
   bool Connect(uint32_t address_network_order, uint16_t port,
-               const std::function<bool()>& cancelled = {});
+               const std::function<bool()>& cancelled = {}, ConnectError* error = nullptr);
 
   // One read: bytes read, 0 when the peer has closed, -1 on an error or an invalid socket.
   long Receive(void* buffer, size_t size);

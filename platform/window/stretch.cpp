@@ -135,23 +135,37 @@ bool SmoothStretchToScreen(ScreenImage& screen, const Bitmap& bitmap, int x, int
 
   // Two passes, as every picture goes through here on the user-interface thread: each source
   // row is scaled across once into a row cache, and each destination row blends two cached
-  // rows, a loop over plain bytes that the compiler vectorises.
+  // rows, a loop over plain bytes that the compiler vectorises. The working rows are kept per
+  // thread from one picture to the next, so that a picture costs no allocation.
   const size_t columns = static_cast<size_t>(right - left);
   const size_t rowBytes = columns * 3;
-  std::vector<int> first(columns), weight(columns);
-  for (size_t c = 0; c < columns; ++c) {
-    const Tap tap = SourceTap(left + static_cast<int64_t>(c) - x, w, bmW);
-    first[c] = tap.index * 3;
-    weight[c] = tap.weight;
-  }
+  struct Scratch {
+    std::vector<int> first;
+    std::vector<uint16_t> byteWeight;
+    std::vector<uint8_t> line, nearer, further, upper, lower;
+  };
+  thread_local Scratch scratch;
+  std::vector<int>& first = scratch.first;
+  first.resize(columns);
   // Across: the two source pixels of each column, six bytes side by side, are read as one
   // 8-byte word and gathered into two lines as 4-byte words (the fourth byte is overwritten
   // by the next pixel; the lines and the padded source copy have room for the last), then
   // blended byte by byte with the columns' weights like two rows.
-  std::vector<uint16_t> byteWeight(rowBytes);
-  for (size_t k = 0; k < rowBytes; ++k) byteWeight[k] = static_cast<uint16_t>(weight[k / 3]);
-  std::vector<uint8_t> line(static_cast<size_t>(bmW) * 3 + 8, 0);
-  std::vector<uint8_t> nearer(rowBytes + 1), further(rowBytes + 1);
+  std::vector<uint16_t>& byteWeight = scratch.byteWeight;
+  byteWeight.resize(rowBytes);
+  for (size_t c = 0; c < columns; ++c) {
+    const Tap tap = SourceTap(left + static_cast<int64_t>(c) - x, w, bmW);
+    first[c] = tap.index * 3;
+    const uint16_t weight = static_cast<uint16_t>(tap.weight);
+    byteWeight[3 * c] = byteWeight[3 * c + 1] = byteWeight[3 * c + 2] = weight;
+  }
+  std::vector<uint8_t>& line = scratch.line;
+  // Zero past the row: the word reads of the last column take bytes from there.
+  line.assign(static_cast<size_t>(bmW) * 3 + 8, 0);
+  std::vector<uint8_t>& nearer = scratch.nearer;
+  std::vector<uint8_t>& further = scratch.further;
+  nearer.resize(rowBytes + 1);
+  further.resize(rowBytes + 1);
   const auto across = [&](int shownRow, uint8_t* out) {
     std::memcpy(line.data(), bitmap.Row(bmH - 1 - shownRow), static_cast<size_t>(bmW) * 3);
     const uint8_t* src = line.data();
@@ -166,7 +180,10 @@ bool SmoothStretchToScreen(ScreenImage& screen, const Bitmap& bitmap, int x, int
     }
     BlendBytes(out, nearer.data(), further.data(), byteWeight.data(), rowBytes);
   };
-  std::vector<uint8_t> upper(rowBytes), lower(rowBytes);
+  std::vector<uint8_t>& upper = scratch.upper;
+  std::vector<uint8_t>& lower = scratch.lower;
+  upper.resize(rowBytes);
+  lower.resize(rowBytes);
   int upperRow = -1, lowerRow = -1;
   for (int64_t dy = top; dy < bottom; ++dy) {
     const Tap tap = SourceTap(dy - y, h, bmH);

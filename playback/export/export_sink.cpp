@@ -10,8 +10,9 @@
 namespace playback {
 
 ExportSink::ExportSink(RpbPlayState& play, uint8_t scrambleKey, uint32_t maskTag,
-                       std::string folder)
+                       std::string folder, ExportFolder made)
     : m_folder(std::move(folder)),
+      m_made(std::move(made)),
       m_player(
           play, nullptr,
           [this, scrambleKey, maskTag]() -> std::unique_ptr<PictureDecoder> {
@@ -48,6 +49,13 @@ void ExportSink::ShowPicture(uint8_t* payload, size_t length) {
     return;
   }
   m_written.fetch_add(1);
+}
+
+void ExportSink::Discard() {
+  std::vector<std::string> files;
+  const uint32_t written = m_written.load();
+  for (uint32_t i = 0; i < written; ++i) files.push_back(PicturePath(i));
+  m_made.Remove(files);
 }
 
 void ExportSink::Fail(Failure failure, std::string text) {

@@ -9,23 +9,20 @@
 #include <vector>
 
 #include "media/jpeg/jpeg_encoder.h"
-#include "playback/picture_sink.h"
+#include "playback/export/export_folder.h"
+#include "playback/export/recording_sink.h"
 #include "playback/play_state.h"
 #include "playback/player.h"
 
 namespace playback {
 
-class ExportSink final : public RpbPictureSink {
+class ExportSink final : public RecordingSink {
  public:
-  enum class Failure {
-    kNone,
-    kNotShown,     // the player holds no picture of the recording's size
-    kWriteFailed,  // a file could not be written
-  };
-
   // `play` is shared with the client and must outlive the sink. The pictures go to
-  // folder/000000.jpg, folder/000001.jpg, ... in the order they are shown.
-  ExportSink(RpbPlayState& play, uint8_t scrambleKey, uint32_t maskTag, std::string folder);
+  // folder/000000.jpg, folder/000001.jpg, ... in the order they are shown. `made` is the
+  // folder as prepared for them, which Discard() takes away again.
+  ExportSink(RpbPlayState& play, uint8_t scrambleKey, uint32_t maskTag, std::string folder,
+             ExportFolder made = {});
 
   // The picture sink; receive thread only.
   uint32_t SetUpWidth() const override { return m_player.SetUpWidth(); }
@@ -35,11 +32,15 @@ class ExportSink final : public RpbPictureSink {
   void ShowPicture(uint8_t* payload, size_t length) override;
 
   // Any thread.
-  uint32_t Written() const { return m_written.load(); }
-  uint32_t Rejected() const { return m_rejected.load(); }
-  Failure Failed() const { return m_failed.load(); }
-  // What failed, for the user ("cannot write ..."); empty before a failure.
-  std::string FailureText() const;
+  uint32_t Written() const override { return m_written.load(); }
+  uint32_t Rejected() const override { return m_rejected.load(); }
+  Failure Failed() const override { return m_failed.load(); }
+  std::string FailureText() const override;
+
+  // Every file is whole once written; there is nothing left to complete.
+  bool Complete() override { return true; }
+  // Removes the files written, then the folders the preparation made when they are empty.
+  void Discard() override;
 
   // The file of the picture written `index`-th (counting from 0).
   std::string PicturePath(uint32_t index) const;
@@ -48,6 +49,7 @@ class ExportSink final : public RpbPictureSink {
   void Fail(Failure failure, std::string text);
 
   const std::string m_folder;
+  const ExportFolder m_made;
   std::atomic<uint32_t> m_rejected{0};
   RpbPlayer m_player;
   media::JpegEncoder m_encoder;

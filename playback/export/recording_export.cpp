@@ -3,11 +3,14 @@
 #include "playback/export/recording_export.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 #include <vector>
 
 #include "platform/tick.h"
 #include "playback/export/connect_steps.h"
+#include "playback/export/container_sink.h"
 #include "playback/export/export_folder.h"
 #include "playback/export/export_sink.h"
 #include "playback/play_schedule.h"
@@ -80,6 +83,50 @@ void RecordingExport::Cancel() {
   }
 }
 
+std::unique_ptr<RecordingSink> RecordingExport::PrepareSink(RpbPlayState& play,
+                                                            RecordingExportResult* result) {
+  if (m_settings.format == ExportFormat::kJpeg) {
+    ExportFolder folder;
+    switch (folder.Prepare(m_settings.folder, m_settings.force ? ExportFolder::Existing::kWriteInto
+                                                               : ExportFolder::Existing::kRefuse)) {
+      case ExportFolder::Prepared::kReady:
+        break;
+      case ExportFolder::Prepared::kNotEmpty:
+        SetOutcome(ExportOutcome::kFolderNotEmpty,
+                   "the folder " + m_settings.folder + " is not empty", result);
+        return nullptr;
+      case ExportFolder::Prepared::kCannotMake:
+        SetOutcome(ExportOutcome::kCannotMakeFolder, "cannot make the folder " + m_settings.folder,
+                   result);
+        return nullptr;
+    }
+    return std::make_unique<ExportSink>(play, m_settings.scrambleKey, m_settings.maskTag,
+                                        m_settings.folder, std::move(folder));
+  }
+
+  namespace fs = std::filesystem;
+  std::error_code ignored;
+  const fs::path file(m_settings.file);
+  // An earlier export of the same name would otherwise be lost to a connection that fails.
+  if (!m_settings.force && fs::exists(fs::symlink_status(file, ignored))) {
+    SetOutcome(ExportOutcome::kFileExists, "the file " + m_settings.file + " exists", result);
+    return nullptr;
+  }
+  const fs::path parent = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+  if (!file.has_filename() || fs::is_directory(file, ignored) ||
+      !fs::is_directory(parent, ignored)) {
+    SetOutcome(ExportOutcome::kWriteFailed, "cannot write " + m_settings.file, result);
+    return nullptr;
+  }
+  media::PictureRecorderSettings recorder;
+  recorder.path = m_settings.file;
+  recorder.format = m_settings.format == ExportFormat::kMp4 ? media::ContainerFormat::kMp4
+                                                            : media::ContainerFormat::kMatroska;
+  recorder.scrambleKey = m_settings.scrambleKey;
+  recorder.tagMask = m_settings.maskTag;
+  return std::make_unique<ContainerSink>(play, std::move(recorder));
+}
+
 RecordingExportResult RecordingExport::Run() {
   RecordingExportResult result;
   {
@@ -89,27 +136,13 @@ RecordingExportResult RecordingExport::Run() {
   }
   if (Cancelled()) return result;
 
-  ExportFolder folder;
-  switch (folder.Prepare(m_settings.folder, m_settings.force ? ExportFolder::Existing::kWriteInto
-                                                             : ExportFolder::Existing::kRefuse)) {
-    case ExportFolder::Prepared::kReady:
-      break;
-    case ExportFolder::Prepared::kNotEmpty:
-      SetOutcome(ExportOutcome::kFolderNotEmpty,
-                 "the folder " + m_settings.folder + " is not empty", &result);
-      return result;
-    case ExportFolder::Prepared::kCannotMake:
-      SetOutcome(ExportOutcome::kCannotMakeFolder, "cannot make the folder " + m_settings.folder,
-                 &result);
-      return result;
-  }
-
   // The sink and the play counters outlive the client: its receive thread hands pictures to
   // the sink until the client's teardown joins that thread.
   NoHooks hooks;
   RpbPlayState play;
-  ExportSink sink(play, m_settings.scrambleKey, m_settings.maskTag, m_settings.folder);
-  RpbClient client(m_settings.login, play, &hooks, &sink, m_settings.client);
+  const std::unique_ptr<RecordingSink> sink = PrepareSink(play, &result);
+  if (!sink) return result;
+  RpbClient client(m_settings.login, play, &hooks, sink.get(), m_settings.client);
   bool registered = false, started = false;
   {
     std::lock_guard<std::mutex> guard(m_clientLock);
@@ -121,7 +154,7 @@ RecordingExportResult RecordingExport::Run() {
   }
   if (registered) {
     if (started) {
-      Export(client, sink, play, &result);
+      Export(client, *sink, play, &result);
     } else {
       SetOutcome(ExportOutcome::kConnectFailed, std::string(TextOf(RpbText::kNetworkError)),
                  &result);
@@ -141,14 +174,26 @@ RecordingExportResult RecordingExport::Run() {
   client.SetClosing();
   client.Disconnect();  // every picture the receive thread had is written once this returns
 
-  result.pictures = sink.Written();
-  result.rejected = sink.Rejected();
   if (cancelled) {
-    std::vector<std::string> files;
-    for (uint32_t i = 0; i < result.pictures; ++i) files.push_back(sink.PicturePath(i));
-    folder.Remove(files);
+    sink->Discard();
     result.pictures = 0;
+    result.rejected = sink->Rejected();
     SetOutcome(ExportOutcome::kCancelled, "", &result);
+    return result;
+  }
+  // A file that ends early is still completed: the pictures it holds stay playable.
+  const bool completed = sink->Complete();
+  result.pictures = sink->Written();
+  result.rejected = sink->Rejected();
+  if (!completed && result.outcome == ExportOutcome::kOk) {
+    if (sink->Failed() == RecordingSink::Failure::kWriteFailed) {
+      SetOutcome(ExportOutcome::kWriteFailed, sink->FailureText(), &result);
+    } else if (result.pictures == 0 && result.rejected > 0) {
+      SetOutcome(ExportOutcome::kNothingDecodable,
+                 "no picture of " + result.fileName + " could be decoded", &result);
+    } else {
+      SetOutcome(ExportOutcome::kNotContainable, sink->FailureText(), &result);
+    }
   }
   return result;
 }
@@ -173,7 +218,7 @@ void RecordingExport::ReportProgress(uint32_t done, uint32_t total) const {
   if (m_progress) m_progress(std::min(done, total), total);
 }
 
-void RecordingExport::Export(RpbClient& client, const ExportSink& sink, RpbPlayState& play,
+void RecordingExport::Export(RpbClient& client, const RecordingSink& sink, RpbPlayState& play,
                              RecordingExportResult* result) {
   if (!ReachCamera(client, result) || !OpenRecording(client, result)) return;
   if (!ReadPictures(client, sink, play, result) || Cancelled()) return;
@@ -253,7 +298,7 @@ bool RecordingExport::OpenRecording(RpbClient& client, RecordingExportResult* re
   return true;
 }
 
-bool RecordingExport::ReadPictures(RpbClient& client, const ExportSink& sink, RpbPlayState& play,
+bool RecordingExport::ReadPictures(RpbClient& client, const RecordingSink& sink, RpbPlayState& play,
                                    RecordingExportResult* result) {
   const uint32_t n = play.pictures.load();
   const uint32_t first = play.requested.load();
@@ -271,7 +316,7 @@ bool RecordingExport::ReadPictures(RpbClient& client, const ExportSink& sink, Rp
   // on a screen, so the pictures come as fast as the recorder and the decoder allow.
   for (;;) {
     if (Cancelled()) return false;
-    if (sink.Failed() != ExportSink::Failure::kNone) {
+    if (sink.Failed() != RecordingSink::Failure::kNone) {
       client.StopFile();  // the recorder keeps no file open for a client that gave up
       return true;
     }
@@ -300,16 +345,19 @@ bool RecordingExport::ReadPictures(RpbClient& client, const ExportSink& sink, Rp
   return true;
 }
 
-void RecordingExport::Finish(RpbClient& client, const ExportSink& sink, const RpbPlayState& play,
+void RecordingExport::Finish(RpbClient& client, const RecordingSink& sink, const RpbPlayState& play,
                              RecordingExportResult* result) {
   switch (sink.Failed()) {
-    case ExportSink::Failure::kNone:
+    case RecordingSink::Failure::kNone:
       break;
-    case ExportSink::Failure::kNotShown:
+    case RecordingSink::Failure::kNotShown:
       SetOutcome(ExportOutcome::kPictureNotShown, sink.FailureText(), result);
       return;
-    case ExportSink::Failure::kWriteFailed:
+    case RecordingSink::Failure::kWriteFailed:
       SetOutcome(ExportOutcome::kWriteFailed, sink.FailureText(), result);
+      return;
+    case RecordingSink::Failure::kNotContainable:
+      SetOutcome(ExportOutcome::kNotContainable, sink.FailureText(), result);
       return;
   }
   if (client.Stopped() || play.shown.load() < play.pictures.load()) {

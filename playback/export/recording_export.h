@@ -1,12 +1,14 @@
 // RecordingExport: one recording's pictures decoded and written as numbered JPEG files,
 // FOLDER/000000.jpg, 000001.jpg, ..., each as the player shows it (quality 100, field
-// recordings with their lines doubled). It runs on whichever thread calls Run(), over a
-// connection of its own, and any other thread may cancel it.
+// recordings with their lines doubled), or put as they are coded into one Matroska or MP4
+// file. It runs on whichever thread calls Run(), over a connection of its own, and any other
+// thread may cancel it.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -16,13 +18,20 @@
 
 namespace playback {
 
-class ExportSink;
+class RecordingSink;
 
 // A time of day.
 struct ClockTime {
   uint16_t hour = 0;
   uint16_t minute = 0;
   uint16_t second = 0;
+};
+
+// What an export writes.
+enum class ExportFormat {
+  kJpeg,      // numbered JPEG files in `folder`, each picture decoded as the player shows it
+  kMatroska,  // `file`: the recorder's MPEG-4 pictures, not decoded, with their time stamps
+  kMp4,       // `file`, the same in MP4
 };
 
 struct RecordingExportSettings {
@@ -32,8 +41,11 @@ struct RecordingExportSettings {
   uint32_t date = 0;                     // yyyymmdd
   ClockTime time;                        // a time the recording holds
   std::optional<ClockTime> seekTo;       // first move there, as the position slider does
-  std::string folder;                    // made when missing
-  bool force = false;                    // write into a folder that holds files already
+  ExportFormat format = ExportFormat::kJpeg;
+  std::string folder;                    // kJpeg: made when missing
+  std::string file;                      // kMatroska, kMp4: in a folder that exists
+  bool force = false;                    // write into a folder that holds files already, or
+                                         // replace the file
   uint8_t scrambleKey = 0x00;            // the recorder's payload scramble key
   uint32_t maskTag = 0x00000000;         // and its mask-block tag mask, for the decoder
   uint32_t inactivityTimeoutMs = 20000;  // longest time without a new picture while reading
@@ -55,6 +67,11 @@ enum class ExportOutcome {
   kNotClosed,         // every picture was written, but closing the file was not answered
   kNothingDecodable,  // every picture the recorder sent was rejected by the decoder
   kCancelled,         // Cancel(): the files of this export are gone again
+  kFileExists,        // the file is there already and `force` was not given; nothing was sent
+  // The pictures cannot go into the file as they are: the recording changes its picture size,
+  // its recorder blacks out parts of them, or no key picture with the stream's headers came.
+  // The pictures before that point are in the file.
+  kNotContainable,
 };
 
 struct RecordingExportResult {
@@ -65,7 +82,8 @@ struct RecordingExportResult {
   std::string message;
   uint32_t connectState = kRpbConnecting;         // kConnectFailed: the RpbConnectState
   RpbText connectText = RpbText::kConnectFailed;  // kConnectFailed: its message
-  uint32_t pictures = 0;  // files this export left in the folder (0 when cancelled)
+  // Files this export left in the folder, or pictures in the file (0 when cancelled).
+  uint32_t pictures = 0;
   uint32_t first = 0;     // the recording's picture the export began at (after a seek)
   uint32_t rejected = 0;  // pictures the decoder rejected (written as the picture before)
   std::string fileName;   // the recording's file on the recorder, once found
@@ -89,7 +107,9 @@ class RecordingExport {
   //
   // A failure part-way leaves the complete files written so far (no file is ever half
   // written: each goes to a temporary name and is renamed into place) and closes the
-  // recording on the recorder when the connection still stands.
+  // recording on the recorder when the connection still stands. A Matroska or MP4 file is
+  // written under its name with ".part" added and gets its name once its end is written, also
+  // after a failure part-way: the pictures it holds stay playable.
   RecordingExportResult Run();
 
   // Any thread, also from the progress callback, before, during or after Run(): a Run() that
@@ -102,17 +122,20 @@ class RecordingExport {
  private:
   // From the connect on; leaves the outcome and what is known of the recording in `result`.
   // Each step returns false when the export ends there (the outcome is set unless cancelled).
-  void Export(RpbClient& client, const ExportSink& sink, RpbPlayState& play,
+  void Export(RpbClient& client, const RecordingSink& sink, RpbPlayState& play,
               RecordingExportResult* result);
   bool ReachCamera(RpbClient& client, RecordingExportResult* result);
   bool OpenRecording(RpbClient& client, RecordingExportResult* result);
   // Asks for the pictures in batches until all have come, the connection ends or a picture
   // cannot be written; false on the inactivity timeout and on a cancel.
-  bool ReadPictures(RpbClient& client, const ExportSink& sink, RpbPlayState& play,
+  bool ReadPictures(RpbClient& client, const RecordingSink& sink, RpbPlayState& play,
                     RecordingExportResult* result);
   // Tells what the reading came to and closes the file.
-  void Finish(RpbClient& client, const ExportSink& sink, const RpbPlayState& play,
+  void Finish(RpbClient& client, const RecordingSink& sink, const RpbPlayState& play,
               RecordingExportResult* result);
+  // Checks where the pictures are to go and makes the sink for them; null with the outcome
+  // in `result` when they cannot go there.
+  std::unique_ptr<RecordingSink> PrepareSink(RpbPlayState& play, RecordingExportResult* result);
   // Sets `result` for a request that failed: timed out or lost, otherwise `outcome` with
   // `message`.
   void RequestFailed(const RpbClient& client, uint32_t sentTick, ExportOutcome outcome,

@@ -49,6 +49,7 @@ bool CameraControl::SetupLocked(int entry) {
   PtzSettings fetched;
   if (!FetchPtzSettings(m_session, entry, &fetched)) return false;
   m_current = fetched;
+  m_settingsFetched = true;
   m_session.cameraHasPtz = m_current.HasPtz() ? 1 : 0;
   if (!(m_definition && m_current.SameDefinitionAs(m_previous))) {
     m_definition.reset();
@@ -77,7 +78,17 @@ bool CameraControl::Run(uint32_t command_id) {
   platform::NamedMutexLock lock(*m_session.ptzLock, kPtzLockWaitMs);
   if (!lock.Owned()) return true;
   if (IsPlainSession(m_session)) {
-    SendPtzControl(m_session, command->code);
+    switch (SendPtzControl(m_session, command->code)) {
+      case ControlSend::kNotSent:
+        m_lastOutcome = Outcome::kNone;
+        break;
+      case ControlSend::kUnanswered:
+        m_lastOutcome = Outcome::kUnanswered;
+        break;
+      case ControlSend::kAnswered:
+        m_lastOutcome = Outcome::kSent;
+        break;
+    }
   } else {
     RunTagged(*command);
   }
@@ -88,8 +99,12 @@ void CameraControl::RunTagged(const PtzCommand& command) {
   // The settings may have changed on the recorder since the last command; when they cannot be
   // fetched, the definition already loaded serves.
   SetupLocked(m_session.selectedEntry.load());
-  if (!m_definition || m_definition->m_loadFailed) {
-    m_lastOutcome = TaggedOutcome::kNoDefinition;
+  if (!m_definition) {
+    m_lastOutcome = m_settingsFetched ? Outcome::kNoDefinition : Outcome::kNoSettings;
+    return;
+  }
+  if (m_definition->m_loadFailed) {
+    m_lastOutcome = Outcome::kNoDefinition;
     return;
   }
   PtzProtocol& d = *m_definition;
@@ -119,18 +134,20 @@ void CameraControl::RunTagged(const PtzCommand& command) {
       break;
   }
   if (!first) {
-    m_lastOutcome = TaggedOutcome::kRefused;
+    m_lastOutcome = Outcome::kRefused;
     return;
   }
-  m_lastOutcome = TaggedOutcome::kSent;
-  SendAssembled(m_session, target, d.m_assembled.data(), first->m_length, 0, first->m_interval, tag,
-                sleep);
+  // A command the recorder answered not once did not reach the camera, as far as we can tell.
+  int answered = SendAssembled(m_session, target, d.m_assembled.data(), first->m_length, 0,
+                               first->m_interval, tag, sleep);
+  m_lastOutcome = answered > 0 ? Outcome::kSent : Outcome::kUnanswered;
   if (command.kind != PtzCommandKind::kMove) return;
   const std::optional<AssembledCommand> stop =
       AssembleCommand(d, d.Stop(command.stop), command.stopTag);
   if (!stop) return;
-  SendAssembled(m_session, target, d.m_assembled.data(), stop->m_length, stop->m_stopTime,
-                stop->m_interval, command.stopTag, sleep);
+  answered = SendAssembled(m_session, target, d.m_assembled.data(), stop->m_length,
+                           stop->m_stopTime, stop->m_interval, command.stopTag, sleep);
+  if (answered == 0) m_lastOutcome = Outcome::kUnanswered;
 }
 
 void CameraControl::Sleep(uint32_t ms) {

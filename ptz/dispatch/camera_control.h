@@ -22,9 +22,11 @@ namespace ptz {
 
 class CameraControl {
  public:
-  // What the last tagged command came to: no usable definition (no pan/tilt/zoom, or the load
-  // failed), an assembly the definition refused, or records sent.
-  enum class TaggedOutcome { kNone, kNoDefinition, kRefused, kSent };
+  // What the last command came to: nothing sent (plain: no control, no pan/tilt/zoom or no
+  // channel; or no command ran yet); tagged: the camera's settings could not be fetched and no
+  // definition was loaded before, no usable definition (no pan/tilt/zoom, or the load failed),
+  // an assembly the definition refused; either: sent but not answered, or sent and answered.
+  enum class Outcome { kNone, kNoSettings, kNoDefinition, kRefused, kUnanswered, kSent };
 
   // `definitions_folder` holds "Info.ini" and the definition files it names.
   explicit CameraControl(live::LiveSession& session, std::string definitions_folder);
@@ -52,8 +54,8 @@ class CameraControl {
   std::string DefinitionPath();
   // The settings of the camera the definition was last set up for.
   PtzSettings CurrentSettings();
-  // The outcome of the last tagged command. Any thread.
-  TaggedOutcome LastTaggedOutcome() const { return m_lastOutcome.load(); }
+  // The outcome of the last command. Any thread.
+  Outcome LastOutcome() const { return m_lastOutcome.load(); }
 
  private:
   bool SetupLocked(int entry);
@@ -66,10 +68,11 @@ class CameraControl {
   // Guarded by the session's "ClientMutexPtz".
   PtzSettings m_current;
   PtzSettings m_previous;
+  bool m_settingsFetched = false;  // a camera's settings arrived at least once
   std::unique_ptr<PtzProtocol> m_definition;
   PtzSupportListener m_listener;
   std::atomic<bool> m_stopping{false};
-  std::atomic<TaggedOutcome> m_lastOutcome{TaggedOutcome::kNone};
+  std::atomic<Outcome> m_lastOutcome{Outcome::kNone};
 };
 
 }  // namespace ptz

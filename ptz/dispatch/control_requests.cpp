@@ -12,17 +12,18 @@ ControlChannel* ControlChannelOf(live::LiveSession& session) {
   return dynamic_cast<ControlChannel*>(session.controlLink.get());
 }
 
-bool SendPtzControl(live::LiveSession& session, uint8_t code) {
+ControlSend SendPtzControl(live::LiveSession& session, uint8_t code) {
   const int32_t camera = session.currentCamera.load();
   if (session.cameraHasPtz.load() == 0 || camera == -1 || session.controlStatus.load() == 0)
-    return false;
+    return ControlSend::kNotSent;
   ControlChannel* channel = ControlChannelOf(session);
-  if (!channel) return false;
+  if (!channel) return ControlSend::kNotSent;
   uint8_t status = 0;
   uint16_t scratch = 0;
-  if (!channel->Command(code, 0, static_cast<uint8_t>(camera), 3, &status, &scratch)) return false;
+  if (!channel->Command(code, 0, static_cast<uint8_t>(camera), 3, &status, &scratch))
+    return ControlSend::kUnanswered;
   session.controlStatus = status;
-  return true;
+  return ControlSend::kAnswered;
 }
 
 }  // namespace ptz

@@ -21,10 +21,17 @@ bool IsPlainSession(const live::LiveSession& session);
 // teardown destroys it only after camera control's worker has ended.
 ControlChannel* ControlChannelOf(live::LiveSession& session);
 
+// What became of a camera command for the control channel.
+enum class ControlSend {
+  kNotSent,     // no pan/tilt/zoom, no current camera, no control granted, or no channel
+  kUnanswered,  // sent, but the exchange failed
+  kAnswered,    // sent and answered
+};
+
 // Sends camera command `code` for the current camera over the control channel, only while the
 // camera has pan/tilt/zoom, a camera is current, the recorder grants control and a channel
-// exists. The reply's status becomes the session's control status. True when it was sent and
-// answered. The caller holds "ClientMutexPtz".
-bool SendPtzControl(live::LiveSession& session, uint8_t code);
+// exists. The reply's status becomes the session's control status. The caller holds
+// "ClientMutexPtz".
+ControlSend SendPtzControl(live::LiveSession& session, uint8_t code);
 
 }  // namespace ptz

@@ -1,5 +1,6 @@
 // Tests of the Connect dialog's rules without a window: opening in both modes, choosing
-// entries, the port field, OK, cancel and "Clear History".
+// entries, the port field, the fields OK needs, OK, the entry a login that worked records,
+// cancel and "Clear History".
 #include "app/core/connect_form.h"
 
 #include <gtest/gtest.h>
@@ -29,17 +30,18 @@ TEST(PortFilter, KeepsDigitsOfTheFirstFiveCharacters) {
 
 class ConnectFormTest : public HistoryFixture {
  protected:
-  ConnectSettings Confirm(ConnectMode mode, const HistoryEntry& typed,
-                          std::u16string snapshot = u"") {
+  // Confirms `typed` in a new form; with `login_worked` the launch then records the server
+  // as the live view does once the recorder has accepted the login.
+  ConnectSettings Confirm(ConnectMode mode, const HistoryEntry& typed, bool login_worked = true) {
     ConnectForm form(mode, &m_registry);
     form.Open();
     form.SetHostText(typed.host);
     form.SetPortText(typed.port);
     form.SetUserText(typed.user);
     form.SetPasswordText(typed.password);
-    form.SetSnapshotPathText(snapshot);
     ConnectSettings settings;
     form.Ok(&settings);
+    if (login_worked) SaveHistory(&m_registry, HistoryKeyOf(mode), HistoryEntryOf(settings));
     return settings;
   }
 };
@@ -183,19 +185,74 @@ TEST_F(ConnectFormTest, OkFillsTheSettings) {
   }
 }
 
-TEST_F(ConnectFormTest, OkRecordsTheTextsAsTyped) {
-  Confirm(ConnectMode::kLiveView, {u"dvr", u"8000", u"", u"pw"});
-  Confirm(ConnectMode::kLiveView, {u"", u"1", u"x", u"y"});  // an empty host is not recorded
-  EXPECT_EQ(LoadHistory(&m_registry, kLiveHistoryKey),
-            (std::vector<HistoryEntry>{{u"dvr", u"8000", u"", u"pw"}}));
-  // The same server again, after another, comes back to the front once.
-  Confirm(ConnectMode::kLiveView, Server(1));
-  Confirm(ConnectMode::kLiveView, {u"dvr", u"8000", u"", u"pw"});
-  EXPECT_EQ(LoadHistory(&m_registry, kLiveHistoryKey),
-            (std::vector<HistoryEntry>{{u"dvr", u"8000", u"", u"pw"}, Server(1)}));
+TEST(ConnectFormProblem, OkNeedsAHostAndAUserName) {
+  struct Case {
+    const char16_t* host;
+    const char16_t* user;
+    FormProblem problem;
+  };
+  const Case cases[] = {
+      {u"dvr", u"admin", FormProblem::kNone},
+      {u"", u"admin", FormProblem::kEmptyHost},
+      {u"dvr", u"", FormProblem::kEmptyUser},
+      {u"", u"", FormProblem::kEmptyHost},   // the host is asked for first
+      {u" ", u"Guest", FormProblem::kNone},  // a blank is something typed; the recorder decides
+  };
+  for (const Case& c : cases) {
+    ConnectForm form(ConnectMode::kLiveView, nullptr);
+    form.Open();
+    form.SetHostText(c.host);
+    form.SetUserText(c.user);
+    EXPECT_EQ(form.Problem(), c.problem);
+  }
 }
 
-TEST_F(ConnectFormTest, OkChoosingAnOlderEntryMovesItToTheFront) {
+TEST_F(ConnectFormTest, OkAloneRecordsNothing) {
+  Confirm(ConnectMode::kLiveView, {u"dvr", u"8000", u"admin", u"wrong"}, false);
+  Confirm(ConnectMode::kPlayback, {u"dvr", u"8001", u"admin", u"wrong"}, false);
+  EXPECT_TRUE(LoadHistory(&m_registry, kLiveHistoryKey).empty());
+  EXPECT_TRUE(LoadHistory(&m_registry, kPlaybackHistoryKey).empty());
+}
+
+// The history keeps what worked: the port used, "Guest" without a password.
+TEST_F(ConnectFormTest, ALoginThatWorkedRecordsWhatConnectedOnceAtTheFront) {
+  struct Case {
+    const char* what;
+    ConnectSettings settings;
+    HistoryEntry recorded;
+  };
+  const Case cases[] = {
+      {"as typed",
+       {1, u"dvr", u"admin", u"pw", u"8000", u"SnapShot", -1},
+       {u"dvr", u"8000", u"admin", u"pw"}},
+      {"Guest without a password",
+       {1, u"dvr", u"Guest", u"pw", u"80", u"SnapShot", -1},
+       {u"dvr", u"80", u"Guest", u""}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(HistoryEntryOf(c.settings), c.recorded) << c.what;
+  }
+  ConnectSettings previous;
+  previous.port = u"7000";
+  ConnectForm form(ConnectMode::kLiveView, &m_registry);
+  form.Open();
+  form.SetHostText(u"dvr");
+  form.SetUserText(u"admin");
+  form.Ok(&previous);
+  EXPECT_EQ(HistoryEntryOf(previous), (HistoryEntry{u"dvr", u"7000", u"admin", u""}))
+      << "an empty port field keeps the port that was used";
+
+  Confirm(ConnectMode::kLiveView, {u"dvr", u"8000", u"admin", u"pw"});
+  Confirm(ConnectMode::kLiveView, Server(1));
+  Confirm(ConnectMode::kLiveView, {u"dvr", u"8000", u"admin", u"pw"});
+  EXPECT_EQ(LoadHistory(&m_registry, kLiveHistoryKey),
+            (std::vector<HistoryEntry>{{u"dvr", u"8000", u"admin", u"pw"}, Server(1)}));
+  // A later attempt with a wrong password leaves the working one as it is.
+  Confirm(ConnectMode::kLiveView, {u"dvr", u"8000", u"admin", u"wrong"}, false);
+  EXPECT_EQ(LoadHistory(&m_registry, kLiveHistoryKey).front().password, u"pw");
+}
+
+TEST_F(ConnectFormTest, ALoginWithAnOlderEntryMovesItToTheFront) {
   StoreHistory(kPlaybackHistoryKey, Servers(0, 4));
   ConnectForm form(ConnectMode::kPlayback, &m_registry);
   form.Open();
@@ -205,6 +262,8 @@ TEST_F(ConnectFormTest, OkChoosingAnOlderEntryMovesItToTheFront) {
   form.Ok(&settings);
   EXPECT_EQ(settings.host, Server(3).host);
   EXPECT_EQ(settings.recorder_kind, 1);
+  EXPECT_EQ(LoadHistory(&m_registry, kPlaybackHistoryKey), Servers(0, 4)) << "OK alone";
+  SaveHistory(&m_registry, form.HistoryKey(), HistoryEntryOf(settings));
   EXPECT_EQ(LoadHistory(&m_registry, kPlaybackHistoryKey),
             (std::vector<HistoryEntry>{Server(3), Server(0), Server(1), Server(2)}));
 }
@@ -282,7 +341,7 @@ TEST_F(ConnectFormTest, ClearHistoryEmptiesTheListsNowAndAfterReopening) {
   EXPECT_EQ(form.UserText(), u"user0") << "the user field is not part of the lists";
   form.Open();
   EXPECT_TRUE(form.History().empty());
-  // The next OK starts a new history of one entry.
+  // The next login that works starts a new history of one entry.
   Confirm(ConnectMode::kLiveView, Server(4));
   EXPECT_EQ(LoadHistory(&m_registry, kLiveHistoryKey), Servers(4, 1));
 }

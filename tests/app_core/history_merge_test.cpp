@@ -1,5 +1,6 @@
-// Tests of two Connect dialogs, of two processes, on one settings store: a dialog left open
-// keeps what the other saved meanwhile, whether the two share a program or not.
+// Tests of two Connect dialogs, of two processes, on one settings store: the server a dialog
+// left open confirms, recorded once its login has worked, keeps what the other saved
+// meanwhile, whether the two share a program or not.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -15,18 +16,24 @@
 namespace app {
 namespace {
 
+// What the live view does once the recorder has accepted the login of `settings`.
+HistorySave LoginWorked(platform::Registry* store, const ConnectForm& form,
+                        const ConnectSettings& settings) {
+  return SaveHistory(store, form.HistoryKey(), HistoryEntryOf(settings));
+}
+
 class HistoryMergeTest : public HistoryFixture {
  protected:
-  // Confirms `typed` in `form`, which was opened earlier.
-  static HistorySave Type(ConnectForm& form, const HistoryEntry& typed) {
+  // Confirms `typed` in `form`, which was opened earlier on `store`, and logs in with it.
+  static HistorySave Type(ConnectForm& form, platform::Registry* store, const HistoryEntry& typed) {
     form.SetHostText(typed.host);
     form.SetPortText(typed.port);
     form.SetUserText(typed.user);
     form.SetPasswordText(typed.password);
     ConnectSettings settings;
-    const HistorySave saved = form.Ok(&settings);
+    form.Ok(&settings);
     EXPECT_EQ(settings.host, typed.host);
-    return saved;
+    return LoginWorked(store, form, settings);
   }
 };
 
@@ -37,7 +44,8 @@ TEST_F(HistoryMergeTest, ADialogLeftOpenKeepsWhatAnotherProcessSavedMeanwhile) {
   struct Case {
     const char* what;
     std::vector<HistoryEntry> before;
-    std::function<void(ConnectForm&)> other;  // what the other process's dialog does
+    // What the other process's dialog does, on its own store.
+    std::function<void(ConnectForm&, platform::Registry*)> other;
     HistoryEntry typed;                       // what the dialog left open confirms last
     std::vector<HistoryEntry> expected;
   };
@@ -47,32 +55,40 @@ TEST_F(HistoryMergeTest, ADialogLeftOpenKeepsWhatAnotherProcessSavedMeanwhile) {
   const Case cases[] = {
       {"a new server each",
        Servers(0, 2),
-       [](ConnectForm& b) { EXPECT_EQ(Type(b, kX), HistorySave::kSaved); },
+       [](ConnectForm& b, platform::Registry* store) {
+         EXPECT_EQ(Type(b, store, kX), HistorySave::kSaved);
+       },
        kY,
        {kY, kX, Server(0), Server(1)}},
       {"the same new server",
        Servers(0, 2),
-       [](ConnectForm& b) { EXPECT_EQ(Type(b, kX), HistorySave::kSaved); },
+       [](ConnectForm& b, platform::Registry* store) {
+         EXPECT_EQ(Type(b, store, kX), HistorySave::kSaved);
+       },
        kX,
        {kX, Server(0), Server(1)}},
       {"the other moved the oldest to the front",
        Servers(0, 3),
-       [](ConnectForm& b) {
+       [](ConnectForm& b, platform::Registry* store) {
          b.ChooseEntry(2);
          ConnectSettings settings;
-         EXPECT_EQ(b.Ok(&settings), HistorySave::kSaved);
+         b.Ok(&settings);
+         EXPECT_EQ(LoginWorked(store, b, settings), HistorySave::kSaved);
        },
        kY,
        {kY, Server(2), Server(0), Server(1)}},
       {"the other cleared the history",
        Servers(0, 3),
-       [](ConnectForm& b) { b.ClearHistory(); },
+       [](ConnectForm& b, platform::Registry*) { b.ClearHistory(); },
        kY,
        {kY}},
       // The oldest entry, still in the open dialog's list, was dropped by the other's save
       // and does not come back.
       {"the other's save dropped the oldest", twenty,
-       [](ConnectForm& b) { EXPECT_EQ(Type(b, kX), HistorySave::kSaved); }, kY, x_pushed_out},
+       [](ConnectForm& b, platform::Registry* store) {
+         EXPECT_EQ(Type(b, store, kX), HistorySave::kSaved);
+       },
+       kY, x_pushed_out},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -85,8 +101,8 @@ TEST_F(HistoryMergeTest, ADialogLeftOpenKeepsWhatAnotherProcessSavedMeanwhile) {
     a.Open();
     b.Open();
     ASSERT_EQ(a.History(), c.before);
-    c.other(b);
-    EXPECT_EQ(Type(a, c.typed), HistorySave::kSaved);
+    c.other(b, &other_store);
+    EXPECT_EQ(Type(a, &m_registry, c.typed), HistorySave::kSaved);
     EXPECT_EQ(LoadHistory(&m_registry, kLiveHistoryKey), c.expected);
   }
 }
@@ -121,7 +137,8 @@ int WaitBounded(pid_t child, std::chrono::seconds limit) {
     form.SetUserText(server.user);
     form.SetPasswordText(server.password);
     ConnectSettings settings;
-    all_saved = form.Ok(&settings) == HistorySave::kSaved && all_saved;
+    form.Ok(&settings);
+    all_saved = LoginWorked(&store, form, settings) == HistorySave::kSaved && all_saved;
   }
   ::_exit(all_saved ? 0 : 1);
 }
@@ -136,7 +153,7 @@ TEST_F(HistoryMergeTest, AServerSavedByAnotherProgramWhileTheDialogIsOpenStays) 
   ASSERT_GE(other, 0);
   if (other == 0) ConfirmInChild(m_registry.Path(), {kX});
   ASSERT_EQ(WaitBounded(other, std::chrono::seconds(30)), 0);
-  EXPECT_EQ(Type(a, kY), HistorySave::kSaved);
+  EXPECT_EQ(Type(a, &m_registry, kY), HistorySave::kSaved);
   EXPECT_EQ(LoadHistory(&m_registry, kLiveHistoryKey),
             (std::vector<HistoryEntry>{kY, kX, Server(0)}));
 }

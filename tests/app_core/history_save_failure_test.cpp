@@ -1,6 +1,7 @@
-// Tests of OK on a store that refuses the history: a damaged file, a read-only file or folder,
-// and a store another process keeps locked. The save reports the failure, the settings are
-// filled all the same and the stored history is left as it was.
+// Tests of recording a server on a store that refuses the history: a damaged file, a
+// read-only file or folder, and a store another process keeps locked. OK fills the settings,
+// the save once the login has worked reports the failure, and the stored history is left as
+// it was.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -25,8 +26,8 @@ constexpr milliseconds kShortLockWait{200};
 
 const HistoryEntry kTyped{u"y.example", u"6000", u"amy", u"pw-y"};
 
-TEST_F(HistorySaveFailureTest, OkOnAStoreThatRefusesTheHistoryReportsItAndStillFillsTheSettings) {
-  // Runs OK in the form; a case may wrap it, to hold a lock around it.
+TEST_F(HistorySaveFailureTest, ASaveOnAStoreThatRefusesTheHistoryReportsItAndKeepsTheSettings) {
+  // Records the confirmed server; a case may wrap it, to hold a lock around it.
   using Ok = std::function<HistorySave()>;
   struct Case {
     const char* what;
@@ -89,7 +90,11 @@ TEST_F(HistorySaveFailureTest, OkOnAStoreThatRefusesTheHistoryReportsItAndStillF
     form.SetPasswordText(kTyped.password);
     form.SetSnapshotPathText(u"Pics");
     ConnectSettings settings;
-    EXPECT_EQ(c.around(file, [&] { return form.Ok(&settings); }), HistorySave::kFailed);
+    form.Ok(&settings);
+    EXPECT_EQ(
+        c.around(file,
+                 [&] { return SaveHistory(&store, form.HistoryKey(), HistoryEntryOf(settings)); }),
+        HistorySave::kFailed);
 
     // Nothing the user typed is lost: the connection goes ahead with it.
     EXPECT_EQ(settings.confirmed, 1u);
@@ -106,23 +111,29 @@ TEST_F(HistorySaveFailureTest, OkOnAStoreThatRefusesTheHistoryReportsItAndStillF
   }
 }
 
-TEST_F(HistorySaveFailureTest, OkAfterTheOtherProcessLetGoSaves) {
-  // A save that gave up on a lock leaves the store usable: the user's next OK is recorded.
+TEST_F(HistorySaveFailureTest, ASaveAfterTheOtherProcessLetGoSaves) {
+  // A save that gave up on a lock leaves the store usable: the next login that works is
+  // recorded.
   platform::Registry holder(m_registry.Path());
   platform::Registry store(m_registry.Path(), kShortLockWait);
   ConnectForm form(ConnectMode::kLiveView, &store);
   form.Open();
   form.SetHostText(kTyped.host);
   ConnectSettings settings;
+  form.Ok(&settings);
+  const auto save = [&] {
+    return SaveHistory(&store, form.HistoryKey(), HistoryEntryOf(settings));
+  };
   HistorySave while_locked = HistorySave::kSaved;
   ASSERT_TRUE(holder.Transact([&] {
-    while_locked = form.Ok(&settings);
+    while_locked = save();
     return true;
   }));
   EXPECT_EQ(while_locked, HistorySave::kFailed);
-  EXPECT_EQ(form.Ok(&settings), HistorySave::kSaved);
+  EXPECT_EQ(save(), HistorySave::kSaved);
+  // What connected: an empty user name is "Guest", without a password.
   EXPECT_EQ(LoadHistory(&m_registry, kLiveHistoryKey),
-            (std::vector<HistoryEntry>{{kTyped.host, u"", u"", u""}}));
+            (std::vector<HistoryEntry>{{kTyped.host, u"", u"Guest", u""}}));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "bridge/http_server.h"
 #include "sim/camera/synthetic_camera.h"
 #include "sim/recorder.h"
+#include "tests/bridge/child_process.h"
 #include "tests/bridge/http_client.h"
 
 namespace {
@@ -263,7 +264,8 @@ TEST(Bridge, ARecorderThatRefusesTheLoginGives502WithItsReason) {
        [](sim::RecorderConfig& c) { c.refusePassword = true; },
        "Name Or Password Error, Re-Connect Again"},
       {"tagged login", sim::Generation::kTagged,
-       [](sim::RecorderConfig& c) { c.refuseLogin = true; }, "Connected Failed"},
+       [](sim::RecorderConfig& c) { c.refuseLogin = true; },
+       "Name Or Password Error, Re-Connect Again"},
       {"no room", sim::Generation::kRefuse, nullptr, "Too Many Users"},
   };
   for (const Case& c : cases) {
@@ -278,6 +280,15 @@ TEST(Bridge, ARecorderThatRefusesTheLoginGives502WithItsReason) {
       EXPECT_EQ(r.body, std::string("the recorder: ") + c.reason + "\n");
     }
   }
+}
+
+TEST(Bridge, ARecorderAddressWhereNothingListensGives502WithTheReason) {
+  Bridge bridge(bridge_test::FreeLoopbackPort());
+  const Response r = Get(bridge.Port(), "/camera/1/stream.mjpg");
+  EXPECT_EQ(r.status, 502);
+  EXPECT_EQ(r.body,
+            "the recorder: Nothing listens on this port of the recorder's address; check the IP "
+            "address and the port\n");
 }
 
 TEST(Bridge, BasicAuthenticationLetsOnlyTheRightCredentialsIn) {

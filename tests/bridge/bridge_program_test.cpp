@@ -21,11 +21,12 @@ using bridge_test::ChildProcess;
 constexpr int kFrames = 40;
 constexpr size_t kGreyFrame = 176 * 144;
 
-std::unique_ptr<sim::Recorder> StartRecorder(sim::Generation generation, uint16_t port = 0) {
+std::unique_ptr<sim::Recorder> StartRecorder(sim::Generation generation, uint16_t port = 0,
+                                             sim::SyntheticCameraOptions camera = {}) {
   sim::RecorderConfig config;
   config.generation = generation;
   config.port = port;
-  return sim::Recorder::Start(config, sim::MakeSyntheticCamera());
+  return sim::Recorder::Start(config, sim::MakeSyntheticCamera(camera));
 }
 
 std::string Recorder(const sim::Recorder& recorder) {
@@ -184,6 +185,31 @@ TEST_P(BridgePush, FfmpegDecodesThePushThroughARestartOfEitherSide) {
   EXPECT_NE(log.find("lost the recorder, connecting again"), std::string::npos) << log;
   std::remove(first.c_str());
   std::remove(second.c_str());
+}
+
+TEST(BridgeProgram, APushOfACameraTheRecorderMasksEndsWithoutSendingIt) {
+  sim::SyntheticCameraOptions camera;
+  camera.maskBlock = true;
+  camera.masks = {{10, 10, 60, 40}};
+  auto recorder = StartRecorder(sim::Generation::kPlain, 0, camera);
+  ASSERT_NE(recorder, nullptr);
+  const uint16_t rtspPort = bridge_test::FreeLoopbackPort();
+  const std::string pictures = TempPath("masked.grey");
+  auto server = ListenWithFfmpeg(rtspPort, pictures);
+  ASSERT_NE(server, nullptr);
+  auto bridge = ChildProcess::Spawn(
+      {TAVIX_BRIDGE, "--recorder", Recorder(*recorder), "--user", "admin", "--publish",
+       "rtsp://127.0.0.1:" + std::to_string(rtspPort) + "/camera", "--camera", "1"},
+      {"TAVIX_PASSWORD=1234"});
+  ASSERT_NE(bridge, nullptr);
+  EXPECT_EQ(bridge->Wait(30000), 1);
+  EXPECT_NE(bridge->Err().find("tavix-bridge: the recorder masks parts of camera 1's picture, "
+                               "which only decoding can black out: the push ends\n"),
+            std::string::npos)
+      << bridge->Err();
+  EXPECT_EQ(bridge->Err().find("pushing 176x144"), std::string::npos) << "nothing was pushed";
+  server->Terminate();
+  std::remove(pictures.c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Generations, BridgePush,

@@ -20,7 +20,13 @@ TEST(TavixctlExitCodes, EveryTextOfTheLiveSessionHasItsDocumentedCode) {
       {res::kTextTooManyUsers, 5},
       {res::kTextServerRejectClient, 6},
       {res::kTextMutexCreateFailed, 3},
-      // The plain login's refused credentials, reported in place of a quiet session.
+      // Why a connect failed, where the network or the recorder told it.
+      {res::kTextNothingListening, 3},
+      {res::kTextHostNotFound, 3},
+      {res::kTextHostUnreachable, 3},
+      {res::kTextNoAnswer, 7},
+      // Refused credentials: the plain login's own texts, which the tagged login's refusal
+      // shows as well.
       {res::kErrSendPassword, 4},
       {res::kErrNameOrPassword, 4},
       // What a running session shows when it ends: lost stream or command, lost media

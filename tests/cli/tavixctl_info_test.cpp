@@ -70,14 +70,16 @@ struct ExitCase {
 
 TEST(TavixctlInfo, ExitCodesOfRefusalsAndFaults) {
   const ExitCase cases[] = {
-      {"refused control login", [](sim::RecorderConfig& c) { c.refuseLogin = true; }, "1234", "", 3,
-       "Connected Failed"},
+      {"refused control login", [](sim::RecorderConfig& c) { c.refuseLogin = true; }, "1234", "", 4,
+       "Name Or Password Error, Re-Connect Again"},
+      {"wrong password", [](sim::RecorderConfig&) {}, "4321", "", 4,
+       "Name Or Password Error, Re-Connect Again"},
       {"refused password", [](sim::RecorderConfig& c) { c.refusePassword = true; }, "1234", "", 4,
        "Name Or Password Error, Re-Connect Again"},
-      {"refusal hello", [](sim::RecorderConfig& c) { c.generation = sim::Generation::kRefuse; }, "1234", "", 5,
-       "Too Many Users"},
-      {"refused client check", [](sim::RecorderConfig& c) { c.refuseClientCheck = true; }, "1234", "", 6,
-       "Server Reject Tavix Client"},
+      {"refusal hello", [](sim::RecorderConfig& c) { c.generation = sim::Generation::kRefuse; },
+       "1234", "", 5, "Too Many Users"},
+      {"refused client check", [](sim::RecorderConfig& c) { c.refuseClientCheck = true; }, "1234",
+       "", 6, "Server Reject Tavix Client"},
       {"recorder stalls after the hello",
        [](sim::RecorderConfig& c) {
          c.faults.push_back({sim::FaultAction::kStall, sim::FaultTrigger::kAtCode, sim::Connection::kMain, 0, 13});
@@ -94,10 +96,18 @@ TEST(TavixctlInfo, ExitCodesOfRefusalsAndFaults) {
          c.faults.push_back({sim::FaultAction::kDelayReply, sim::FaultTrigger::kAtCode, sim::Connection::kMain, 0, 5, 7000});
        },
        "1234", "", 1, "did not send its camera list"},
-      {"tagged login refused", [](sim::RecorderConfig& c) {
+      {"tagged login refused",
+       [](sim::RecorderConfig& c) {
          c.generation = sim::Generation::kTagged;
          c.refuseLogin = true;
-       }, "1234", "", 3, "Connected Failed"},
+       },
+       "1234", "", 4, "Name Or Password Error, Re-Connect Again"},
+      {"tagged media login refused",
+       [](sim::RecorderConfig& c) {
+         c.generation = sim::Generation::kTagged;
+         c.refuseSideLogin = true;
+       },
+       "1234", "", 3, "Connected Failed"},
   };
   for (const ExitCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -109,6 +119,18 @@ TEST(TavixctlInfo, ExitCodesOfRefusalsAndFaults) {
     EXPECT_EQ(r.exitCode, c.exitCode) << r.out;
     EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
   }
+}
+
+TEST(TavixctlInfo, APortWhereNothingListensIsToldAsSuch) {
+  uint16_t port = 0;
+  {
+    auto recorder = sim::Recorder::Start(sim::RecorderConfig{});
+    port = recorder->Port();
+    recorder->Stop();
+  }
+  Result r = RunTavixctl("info --host 127.0.0.1 --port " + std::to_string(port) + " --user admin");
+  EXPECT_EQ(r.exitCode, 3) << r.out;
+  EXPECT_NE(r.out.find("Nothing listens on this port"), std::string::npos) << r.out;
 }
 
 TEST(TavixctlInfo, UsageErrors) {

@@ -24,6 +24,7 @@
 #include "app/qt/img_view_dlg.h"
 #include "app/qt/main_frame.h"
 #include "app/qt/ppctavix_app.h"
+#include "media/snapshot/snapshot_file.h"
 #include "platform/settings/registry.h"
 #include "sim/camera/synthetic_camera.h"
 #include "sim/recorder.h"
@@ -202,7 +203,8 @@ TEST_F(ConnectDialogTest, ShowsTheSavedHistoryAndTheControlsOfEachMode) {
   }
 }
 
-TEST_F(ConnectDialogTest, OkFillsTheSettingsAndKeepsOneEntryPerServerAtTheFront) {
+// OK only confirms: the server enters the history once its login has worked.
+TEST_F(ConnectDialogTest, OkFillsTheSettingsAndRecordsNothing) {
   app::ConnectSettings settings;
   Confirm("192.168.1.20", "5000", "admin", "1234", &settings);
   EXPECT_EQ(settings.confirmed, 1u);
@@ -211,47 +213,102 @@ TEST_F(ConnectDialogTest, OkFillsTheSettingsAndKeepsOneEntryPerServerAtTheFront)
   EXPECT_EQ(settings.user, u"admin");
   EXPECT_EQ(settings.password, u"1234");
   EXPECT_EQ(settings.snapshot_path, u"SnapShot");
+  EXPECT_TRUE(Stored().empty());
 
-  const HistoryEntry first{u"192.168.1.20", u"5000", u"admin", u"1234"};
-  const HistoryEntry second{u"dvr.example", u"80", u"guard", u"pw"};
-  Confirm("192.168.1.20", "5000", "admin", "1234", &settings);
-  EXPECT_EQ(Stored(), std::vector<HistoryEntry>{first}) << "the same server twice";
-  Confirm("dvr.example", "80", "guard", "pw", &settings);
-  EXPECT_EQ(Stored(), (std::vector<HistoryEntry>{second, first}));
-  Confirm("192.168.1.20", "5000", "admin", "1234", &settings);
-  EXPECT_EQ(Stored(), (std::vector<HistoryEntry>{first, second})) << "the oldest to the front";
-
-  // An empty port keeps the previous one; the history keeps what was typed.
+  // An empty port keeps the previous one.
   Confirm("dvr.example", "", "guard", "pw", &settings);
+  EXPECT_EQ(settings.host, u"dvr.example");
   EXPECT_EQ(settings.port, u"5000");
-  EXPECT_EQ(Stored().front(), (HistoryEntry{u"dvr.example", u"", u"guard", u"pw"}));
+  EXPECT_TRUE(Stored().empty());
 }
 
 TEST_F(ConnectDialogTest, GuestTravelsWithoutAPassword) {
-  struct GuestCase {
-    QString user;
-    const char16_t* settingsUser;
-    const char16_t* storedUser;
-  };
-  const GuestCase cases[] = {
-      {"Guest", u"Guest", u"Guest"},
-      {"", u"Guest", u""},  // an empty user name is stored empty, not as "Guest"
-  };
-  for (const GuestCase& c : cases) {
-    SCOPED_TRACE(c.user.toStdString());
-    app::ConnectSettings settings;
-    Confirm("10.1.1.1", "80", c.user, "typed", &settings);
-    EXPECT_EQ(settings.user, c.settingsUser);
-    EXPECT_EQ(settings.password, u"");
-    EXPECT_EQ(Stored().front().user, c.storedUser);
+  app::ConnectSettings settings;
+  Confirm("10.1.1.1", "80", "Guest", "typed", &settings);
+  EXPECT_EQ(settings.user, u"Guest");
+  EXPECT_EQ(settings.password, u"");
 
-    // Reopened, the Guest entry shows no password whatever was stored.
+  // Reopened, a Guest entry shows no password whatever was stored.
+  Store({{u"10.1.1.1", u"80", u"Guest", u"stored"}});
+  ConnectDialog dialog(ConnectMode::kLiveView, settings);
+  EXPECT_EQ(Find<QLineEdit>(dialog, ConnectDialog::kUser).text(), QStringLiteral("Guest"));
+  EXPECT_EQ(Find<QLineEdit>(dialog, ConnectDialog::kPassword).text(), QString());
+}
+
+// A field OK needs is said once, and the dialog waits on it: nothing was lost of what was
+// typed, and the user goes on where the value is missing.
+TEST_F(ConnectDialogTest, OkWithoutAHostOrAUserNameSaysSoOnceAndStaysOnTheField) {
+  struct Case {
+    QString host;
+    QString user;
+    QString message;
+    int field;
+  };
+  const Case cases[] = {
+      {"", "admin", "IP Cannot be empty", ConnectDialog::kHost},
+      {"dvr.example", "", "User Name Cannot be empty", ConnectDialog::kUser},
+      {"", "", "IP Cannot be empty", ConnectDialog::kHost},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message.toStdString());
+    app::ConnectSettings settings;
     ConnectDialog dialog(ConnectMode::kLiveView, settings);
-    EXPECT_EQ(Find<QLineEdit>(dialog, ConnectDialog::kUser).text(), c.user);
-    if (c.user == QLatin1String("Guest")) {
-      EXPECT_EQ(Find<QLineEdit>(dialog, ConnectDialog::kPassword).text(), QString());
-    }
+    dialog.show();
+    ASSERT_TRUE(gui_test::RunUntil([&] { return dialog.isVisible(); }));
+    Type(dialog, c.host, "80", c.user, "pw");
+    gui_test::MessageBoxAnswerer answerer;
+    Find<QPushButton>(dialog, ConnectDialog::kOk).click();
+    EXPECT_EQ(answerer.Texts(), QStringList{c.message});
+    EXPECT_EQ(answerer.Titles(), QStringList{QStringLiteral("Connect")});
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(settings.confirmed, 0u);
+    QWidget* field = dialog.findChild<QWidget*>(QString::number(c.field));
+    ASSERT_NE(field, nullptr);
+    QWidget* focus = dialog.focusWidget();
+    EXPECT_TRUE(focus == field || field->isAncestorOf(focus))
+        << (focus ? focus->objectName().toStdString() : "none");
+    EXPECT_EQ(Find<QLineEdit>(dialog, ConnectDialog::kPassword).text(), QStringLiteral("pw"));
+    dialog.reject();
   }
+  EXPECT_TRUE(Stored().empty());
+}
+
+// The empty field shows where the snapshots will go; a folder chosen with "Browse…" is an
+// absolute path, which the snapshots honour as written.
+TEST_F(ConnectDialogTest, SnapshotPathShowsItsFolderAndBrowseChoosesOne) {
+  app::ConnectSettings settings;
+  ConnectDialog dialog(ConnectMode::kLiveView, settings);
+  auto& path = Find<QLineEdit>(dialog, ConnectDialog::kSnapshotPath);
+  const QString fallback = QString::fromStdString(media::SnapshotHostFolder(""));
+  EXPECT_EQ(path.placeholderText(), fallback);
+  EXPECT_TRUE(fallback.endsWith(QStringLiteral("/SnapShot"))) << fallback.toStdString();
+  EXPECT_TRUE(QDir::isAbsolutePath(fallback));
+
+  QStringList starts;
+  QString answer = QStringLiteral("/srv/pictures/gate");
+  dialog.SetFolderChooser([&](QWidget*, const QString& start) {
+    starts.append(start);
+    return answer;
+  });
+  auto& browse = Find<QPushButton>(dialog, ConnectDialog::kBrowse);
+  EXPECT_EQ(browse.text(), QStringLiteral("Browse…"));
+  browse.click();
+  EXPECT_EQ(path.text(), answer);
+  // A second look starts where the field points; a chooser closed without a folder leaves it.
+  path.setText(QStringLiteral("~/cams"));
+  answer.clear();
+  browse.click();
+  EXPECT_EQ(path.text(), QStringLiteral("~/cams"));
+  EXPECT_EQ(starts, (QStringList{fallback, QDir::homePath() + QStringLiteral("/cams")}));
+
+  path.setText(QStringLiteral("/srv/pictures/gate"));
+  Type(dialog, "dvr.example", "80", "admin", "pw");
+  Find<QPushButton>(dialog, ConnectDialog::kOk).click();
+  EXPECT_EQ(settings.snapshot_path, u"/srv/pictures/gate");
+
+  ConnectDialog playback(ConnectMode::kPlayback, settings);
+  EXPECT_FALSE(Find<QPushButton>(playback, ConnectDialog::kBrowse).isVisibleTo(&playback));
 }
 
 TEST_F(ConnectDialogTest, PortFieldKeepsOnlyDigits) {
@@ -288,9 +345,11 @@ TEST_F(ConnectDialogTest, ClearHistoryEmptiesTheListsForGood) {
 
 TEST_F(ConnectDialogTest, PasswordIsNeverInTheStoreFileInTheClear) {
   const QString password = QStringLiteral("Unmistakable-Pw-77");
-  app::ConnectSettings settings;
-  Confirm("10.2.2.2", "80", "admin", password, &settings);
-  Confirm("10.3.3.3", "81", "other", "x", &settings);  // rewrites the first entry as entry 1
+  // The servers as the live view records them once their logins worked; the second save
+  // rewrites the first entry as entry 1.
+  Store({{u"10.2.2.2", u"80", u"admin", password.toStdU16String()}});
+  Store({{u"10.3.3.3", u"81", u"other", u"x"}});
+  ASSERT_EQ(Stored().size(), 2u);
   ASSERT_EQ(Stored().back().password, password.toStdU16String()) << "it reads back";
 
   QFile file(QString::fromStdString(platform::Registry::DefaultPath()));
@@ -352,23 +411,26 @@ TEST_F(ConnectDialogTest, CancelledConnectStartsNothingAndShowsNothing) {
   EXPECT_TRUE(Stored().empty());
 }
 
-TEST_F(ConnectDialogTest, OkWithAnEmptyHostShowsBothMessages) {
+TEST_F(ConnectDialogTest, OkWithAnEmptyHostInALaunchSaysSoOnceAndStartsNothing) {
   Launch launch;
   gui_test::MessageBoxAnswerer answerer;
-  launch.Run([](ConnectDialog& dialog) {
+  bool stayedOpen = false;
+  launch.Run([&](ConnectDialog& dialog) {
     Type(dialog, "", "80", "admin", "pw");
     Find<QPushButton>(dialog, ConnectDialog::kOk).click();
+    stayedOpen = dialog.isVisible();
+    Find<QPushButton>(dialog, ConnectDialog::kCancel).click();
   });
-  EXPECT_EQ(answerer.Texts(), (QStringList{QStringLiteral("IP Cannot be empty"),
-                                           QStringLiteral("IP Check is empty")}));
+  EXPECT_TRUE(stayedOpen);
+  EXPECT_EQ(answerer.Texts(), QStringList{QStringLiteral("IP Cannot be empty")});
   EXPECT_EQ(launch.application.CurrentLiveView(), nullptr);
   EXPECT_TRUE(Stored().empty());
 }
 
 // The live view runs on the recorder the user confirmed, whether in the dialog or on the
-// command line. The dialog's OK enters it into the history; the command line's quick launch
-// stores nothing (its password came from the environment) unless asked to remember it, and
-// then as the dialog would.
+// command line. Once its login has worked, the dialog's server enters the history; the command
+// line's quick launch stores nothing (its password came from the environment) unless asked to
+// remember it, and then as the dialog would.
 TEST_F(ConnectDialogTest, ConfirmedServerRunsTheLiveViewAndEntersTheHistoryWhenAskedTo) {
   sim::RecorderConfig config;
   config.generation = sim::Generation::kTagged;
@@ -401,6 +463,7 @@ TEST_F(ConnectDialogTest, ConfirmedServerRunsTheLiveViewAndEntersTheHistoryWhenA
     }
     bool sawConnectDialog = false;
     bool sawLiveView = false;
+    int connectedLooks = 0;
     QTimer watcher;
     QObject::connect(&watcher, &QTimer::timeout, [&] {
       QWidget* modal = QApplication::activeModalWidget();
@@ -410,7 +473,8 @@ TEST_F(ConnectDialogTest, ConfirmedServerRunsTheLiveViewAndEntersTheHistoryWhenA
         Find<QPushButton>(*connect, ConnectDialog::kOk).click();
       } else if (auto* live = dynamic_cast<app::ImgViewDlg*>(modal)) {
         sawLiveView = true;
-        live->reject();
+        // Connected on an earlier look: the login has worked and the server is recorded.
+        if (live->Core().Connected() && ++connectedLooks > 1) live->reject();
       }
     });
     watcher.start(20);
@@ -434,8 +498,8 @@ TEST_F(ConnectDialogTest, ConfirmedServerRunsTheLiveViewAndEntersTheHistoryWhenA
   recorder->Stop();
 }
 
-// A store that refuses the history costs the user nothing typed: a message says so, and the
-// live view runs on the server as confirmed.
+// A store that refuses the history costs the user nothing typed: once connected a message
+// says so, and the live view runs on the server as confirmed.
 TEST_F(ConnectDialogTest, AHistoryThatCannotBeSavedIsToldAndTheConnectGoesOn) {
   sim::RecorderConfig config;
   config.generation = sim::Generation::kTagged;
@@ -461,7 +525,7 @@ TEST_F(ConnectDialogTest, AHistoryThatCannotBeSavedIsToldAndTheConnectGoesOn) {
       Find<QPushButton>(*connect, ConnectDialog::kOk).click();
     } else if (auto* live = dynamic_cast<app::ImgViewDlg*>(modal)) {
       sawLiveView = true;
-      live->reject();
+      if (!answerer.Texts().isEmpty()) live->reject();
     }
   });
   watcher.start(20);
@@ -472,6 +536,7 @@ TEST_F(ConnectDialogTest, AHistoryThatCannotBeSavedIsToldAndTheConnectGoesOn) {
   watcher.stop();
 
   EXPECT_EQ(answerer.Texts(), QStringList{QStringLiteral("The server history could not be saved")});
+  EXPECT_TRUE(answerer.TitlesFit());
   EXPECT_TRUE(sawLiveView);
   EXPECT_NE(launch.application.CurrentLiveView(), nullptr);
   const app::ConnectSettings& settings = launch.application.Settings();
@@ -483,6 +548,60 @@ TEST_F(ConnectDialogTest, AHistoryThatCannotBeSavedIsToldAndTheConnectGoesOn) {
   EXPECT_EQ(tavix_test::ReadFileBytes(damaged / "tavix/registry.sqlite"), garbage)
       << "a damaged store is left as it is";
   launch.application.DestroyDialogs();
+  recorder->Stop();
+}
+
+// The history keeps what worked: a login the recorder refuses leaves it as it was (no wrong
+// password is offered next time, no second entry for the server), and one that works puts the
+// server on top, once.
+TEST_F(ConnectDialogTest, TheHistoryKeepsOnlyWhatWorked) {
+  sim::RecorderConfig config;
+  config.generation = sim::Generation::kPlain;
+  std::unique_ptr<sim::Recorder> recorder =
+      sim::Recorder::Start(std::move(config), sim::MakeSyntheticCamera());
+  ASSERT_TRUE(recorder);
+  const QString port = QString::number(recorder->Port());
+  const HistoryEntry working{u"127.0.0.1", port.toStdU16String(), u"admin", u"1234"};
+  const HistoryEntry other{u"dvr.example", u"80", u"guard", u"pw"};
+  Store({other, working});
+
+  struct Attempt {
+    const char* what;
+    QString password;
+    QStringList messages;
+    std::vector<HistoryEntry> stored;
+  };
+  const Attempt attempts[] = {
+      {"refused password", "4321", {"Name Or Password Error, Re-Connect Again"}, {other, working}},
+      {"working password", "1234", {}, {working, other}},
+      {"the same again", "1234", {}, {working, other}},
+  };
+  for (const Attempt& a : attempts) {
+    SCOPED_TRACE(a.what);
+    Launch launch;
+    gui_test::MessageBoxAnswerer answerer;
+    int connectedLooks = 0;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (auto* connect = dynamic_cast<ConnectDialog*>(modal)) {
+        Type(*connect, "127.0.0.1", port, "admin", a.password);
+        Find<QPushButton>(*connect, ConnectDialog::kOk).click();
+      } else if (auto* live = dynamic_cast<app::ImgViewDlg*>(modal)) {
+        if (live->Core().Connected() && ++connectedLooks > 1) live->reject();
+      }
+    });
+    watcher.start(20);
+    QTimer::singleShot(15000, &watcher, [] {
+      if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+    });
+    launch.application.MainFrame().Command(app::CMainFrame::kLiveView)->trigger();
+    watcher.stop();
+    EXPECT_EQ(answerer.Texts(), a.messages);
+    EXPECT_TRUE(answerer.TitlesFit());
+    EXPECT_EQ(Stored(), a.stored);
+    launch.application.DestroyDialogs();
+  }
   recorder->Stop();
 }
 

@@ -50,6 +50,7 @@ TEST(DialogBuilder, TemplateControlsHaveTheirKindTextPlaceAndId) {
            {1007, "QLineEdit", {}},
            {1008, "QLineEdit", {}, false, true},
            {1009, "QLineEdit", {}},
+           {1041, "QPushButton", "Browse…"},
            {1036, "QLabel", "SnapShot Path"},
            {1034, "QComboBox", {}},
            {1035, "QLabel", "MDB Type"},

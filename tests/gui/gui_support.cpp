@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include "app/qt/message_box.h"
 #include "platform/tick.h"
 
 namespace gui_test {
@@ -42,6 +43,9 @@ MessageBoxAnswerer::MessageBoxAnswerer() : m_timer((EnsureApplication(), new QTi
       auto* box = qobject_cast<QMessageBox*>(widget);
       if (!box || !box->isVisible()) continue;
       m_texts.append(box->text());
+      m_titles.append(box->windowTitle());
+      m_titlesFit =
+          m_titlesFit && box->width() >= app::MessageBoxWidthForTitle(*box, box->windowTitle());
       if (QAbstractButton* ok = box->button(QMessageBox::Ok))
         ok->click();
       else

@@ -22,16 +22,22 @@ bool RunUntil(const std::function<bool()>& done, int ms = 8000);
 // Runs the event loop for `ms`.
 void RunFor(int ms);
 
-// Presses OK on every message box that opens while it lives, keeping their texts in order.
+// Presses OK on every message box that opens while it lives, keeping their texts, titles and
+// widths in order.
 class MessageBoxAnswerer {
  public:
   MessageBoxAnswerer();
   ~MessageBoxAnswerer();
   const QStringList& Texts() const { return m_texts; }
+  const QStringList& Titles() const { return m_titles; }
+  // True when every box was at least as wide as its title needs (app::ShowMessage's rule).
+  bool TitlesFit() const { return m_titlesFit; }
 
  private:
   QTimer* m_timer;
   QStringList m_texts;
+  QStringList m_titles;
+  bool m_titlesFit = true;
 };
 
 // The part of `image` above `bottom_row` pixels, as RGB.

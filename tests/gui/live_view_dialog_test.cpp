@@ -145,9 +145,23 @@ struct RefusalCase {
   QString firstMessage;
 };
 
+// Each refusal in the words the recorder's answer allows, in a box whose title is whole.
 TEST(LiveViewDialog, RefusedConnectShowsItsMessageAndCloses) {
   const RefusalCase cases[] = {
-      {"login refused", [](sim::RecorderConfig& c) { c.refuseLogin = true; }, "Connected Failed"},
+      {"login refused", [](sim::RecorderConfig& c) { c.refuseLogin = true; },
+       "Name Or Password Error, Re-Connect Again"},
+      {"tagged login refused",
+       [](sim::RecorderConfig& c) {
+         c.generation = sim::Generation::kTagged;
+         c.refuseLogin = true;
+       },
+       "Name Or Password Error, Re-Connect Again"},
+      {"tagged media login refused",
+       [](sim::RecorderConfig& c) {
+         c.generation = sim::Generation::kTagged;
+         c.refuseSideLogin = true;
+       },
+       "Connected Failed"},
       {"password refused", [](sim::RecorderConfig& c) { c.refusePassword = true; },
        "Name Or Password Error, Re-Connect Again"},
       {"no room", [](sim::RecorderConfig& c) { c.generation = sim::Generation::kRefuse; },
@@ -166,6 +180,8 @@ TEST(LiveViewDialog, RefusedConnectShowsItsMessageAndCloses) {
         [&] { return view.dialog->Core().Closed() && !view.dialog->isVisible(); }));
     ASSERT_FALSE(answerer.Texts().isEmpty());
     EXPECT_EQ(answerer.Texts().front(), c.firstMessage);
+    EXPECT_EQ(answerer.Titles().front(), QStringLiteral("Tavix Live"));
+    EXPECT_TRUE(answerer.TitlesFit());
     EXPECT_EQ(view.dialog->result(), QDialog::Rejected);
     EXPECT_FALSE(view.dialog->Core().Connected());
   }

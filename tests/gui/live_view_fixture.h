@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,7 +25,9 @@ struct LiveViewFixture {
   std::unique_ptr<sim::Recorder> recorder;
   std::unique_ptr<app::ImgViewDlg> dialog;
 
-  explicit LiveViewFixture(sim::RecorderConfig config)
+  // `before_show` sets the dialog up before it is shown, which starts the session.
+  explicit LiveViewFixture(sim::RecorderConfig config,
+                           const std::function<void(app::ImgViewDlg&)>& before_show = {})
       : recorder(sim::Recorder::Start(std::move(config), sim::MakeSyntheticCamera())) {
     EnsureApplication();
     if (!recorder) return;
@@ -36,6 +39,7 @@ struct LiveViewFixture {
     settings.user = u"admin";
     settings.password = u"1234";
     dialog = std::make_unique<app::ImgViewDlg>(settings);
+    if (before_show) before_show(*dialog);
     dialog->show();
   }
   ~LiveViewFixture() {

@@ -2,8 +2,11 @@
 // the pending slot and what it reports.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "live/command_queue.h"
 #include "live/wire_formats.h"
+#include "platform/tick.h"
 
 namespace {
 
@@ -70,6 +73,43 @@ TEST(QueueCommand, OutcomeFollowsTheSessionState) {
     EXPECT_EQ(live::QueueCommand(s), c.result);
     EXPECT_EQ(s.pending.code, c.placed ? live::plain::kSelectView : live::plain::kCameraStatus);
     EXPECT_EQ(s.commandPending.load(), c.placed || c.state.slotTaken ? 1u : 0u);
+  }
+}
+
+struct DeadlineCase {
+  const char* name;
+  int32_t deadlineFromNow;  // ms; negative: passed already
+  CommandHandOff result;
+  bool placed;
+};
+
+// A caller's deadline cuts the wait short of the session's own limit (a minute here, which no
+// case may wait out): a deadline that has passed leaves no time to place the command, one still
+// ahead ends the wait for the hand-over when it comes.
+TEST(QueueCommand, NoWaitOutlastsTheCallersDeadline) {
+  const DeadlineCase cases[] = {
+      {"deadline passed: not placed", -10, CommandHandOff::kDropped, false},
+      {"deadline half a wrap ago still counts as passed", INT32_MIN + 1, CommandHandOff::kDropped,
+       false},
+      {"deadline ahead: placed, the wait for the hand-over ends with it", 100,
+       CommandHandOff::kPending, true},
+  };
+  for (const DeadlineCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    live::LiveSession s;
+    s.sessionLock = platform::NamedMutex::Create("ClientMutex");
+    s.commandWaitLimitMs = 60000;
+    s.connectState = live::kConnectedPlain;
+    s.loginPending = 0;
+    s.running = 1;
+    s.outgoing.Set(live::plain::kCameraList);
+    const uint32_t start = platform::TickCount();
+    s.commandDeadline = start + static_cast<uint32_t>(c.deadlineFromNow);
+    s.commandDeadlineSet = 1;
+
+    EXPECT_EQ(live::QueueCommand(s), c.result);
+    EXPECT_LT(platform::TicksSince(start), 30000u) << "the session's own limit was waited out";
+    EXPECT_EQ(s.commandPending.load(), c.placed ? 1u : 0u);
   }
 }
 

@@ -1,7 +1,8 @@
 // The live view without widgets against the simulated recorder: every connect outcome turned
-// into its message by the connecting timer, pictures on the screen, the camera status view's
-// repeated request, closing while a command waits, and what "Image Snapshot" saves in each
-// transfer mode.
+// into its message by the connecting timer (each failure kind its own), the login timeout,
+// the connecting state kept through the plain login's pause, pictures on the screen, the camera
+// status view's repeated request, closing while a command waits, and what "Image Snapshot" saves in
+// each transfer mode.
 #include <gtest/gtest.h>
 #include <turbojpeg.h>
 
@@ -15,6 +16,7 @@
 #include <thread>
 
 #include "live/command_queue.h"
+#include "live/wire_formats.h"
 #include "liveview/presentation/live_view_core.h"
 #include "liveview/session/view_commands.h"
 #include "platform/files/device_path.h"
@@ -23,10 +25,20 @@
 #include "platform/window/painter.h"
 #include "ptz/control_channel.h"
 #include "resources/string_ids.h"
+#include "resources/string_table.h"
 #include "sim/camera/synthetic_camera.h"
 #include "sim/recorder.h"
 
 namespace {
+
+// What the live view is given to log in with, in place of the recorder's own address and
+// credentials.
+struct Login {
+  std::u16string host = u"127.0.0.1";
+  uint16_t port = 0;  // 0: the recorder's
+  std::u16string password = u"1234";
+  uint32_t timeoutSeconds = 0;
+};
 
 struct View {
   std::unique_ptr<sim::Recorder> recorder;
@@ -38,16 +50,17 @@ struct View {
              live::kContinuousStream) {}
   // Without `pictures` the recorder sends opaque frames.
   View(sim::RecorderConfig config, std::unique_ptr<sim::PictureSource> pictures,
-       liveview::PresenterSettings settings, live::TransferMode mode)
+       liveview::PresenterSettings settings, live::TransferMode mode, Login login = {})
       : recorder(sim::Recorder::Start(std::move(config), std::move(pictures))) {
-    const std::string port = std::to_string(recorder->Port());
+    const std::string port = std::to_string(login.port ? login.port : recorder->Port());
     core = std::make_unique<liveview::LiveViewCore>(
         window,
-        live::LoginSettings{u"127.0.0.1", std::u16string(port.begin(), port.end()), u"admin",
-                            u"1234"},
+        live::LoginSettings{login.host, std::u16string(port.begin(), port.end()), u"admin",
+                            login.password},
         std::move(settings), ptz::MakeControlChannelFactory());
     core->Session().transferMode = mode;
     core->SetBoxHeight(40);
+    core->SetLoginTimeout(login.timeoutSeconds);
     core->Start();
   }
   bool RunUntil(const std::function<bool()>& done, uint32_t ms = 6000) {
@@ -71,36 +84,144 @@ sim::RecorderConfig Config(sim::Generation generation) {
   return config;
 }
 
+// A port where nothing listens: a recorder's, after it stopped.
+uint16_t ClosedPort() {
+  auto recorder = sim::Recorder::Start(sim::RecorderConfig{});
+  const uint16_t port = recorder->Port();
+  recorder->Stop();
+  return port;
+}
+
+sim::Fault StallAt(sim::Connection connection, uint32_t code) {
+  return {sim::FaultAction::kStall, sim::FaultTrigger::kAtCode, connection, 0, code};
+}
+
+sim::Fault DisconnectAt(sim::Connection connection, uint32_t code) {
+  return {sim::FaultAction::kDisconnect, sim::FaultTrigger::kAtCode, connection, 0, code};
+}
+
 struct OutcomeCase {
   const char* name;
+  sim::Generation generation;
   void (*configure)(sim::RecorderConfig&);
   uint32_t closeText;  // 0: connects
+  Login login = {};
 };
 
+// The login timeout of the stalling cases: long enough for a login, short for a test.
+constexpr uint32_t kTimeout = 2;
+
 TEST(LiveViewCore, ConnectOutcomesBecomeTheirMessages) {
+  using sim::Connection;
+  using sim::Generation;
+  const auto nothing = [](sim::RecorderConfig&) {};
+  const Login wrongPassword{u"127.0.0.1", 0, u"4321"};
+  const Login closedPort{u"127.0.0.1", ClosedPort()};
+  const Login unknownHost{u"no-such-host.invalid"};
+  const Login timing{u"127.0.0.1", 0, u"1234", kTimeout};
   const OutcomeCase cases[] = {
-      {"plain connects", [](sim::RecorderConfig&) {}, 0},
-      {"tagged connects", [](sim::RecorderConfig& c) { c.generation = sim::Generation::kTagged; }, 0},
-      {"connect failed", [](sim::RecorderConfig& c) { c.refuseLogin = true; }, res::kTextConnectedFailed},
-      {"too many users", [](sim::RecorderConfig& c) { c.generation = sim::Generation::kRefuse; }, res::kTextTooManyUsers},
-      {"client rejected", [](sim::RecorderConfig& c) { c.refuseClientCheck = true; }, res::kTextServerRejectClient},
-      {"password refused", [](sim::RecorderConfig& c) { c.refusePassword = true; }, res::kErrNameOrPassword},
+      {"plain connects", Generation::kPlain, nothing, 0, timing},
+      {"tagged connects", Generation::kTagged, nothing, 0, timing},
+      // The recorder refuses the user name or password: the plain generation at its control
+      // login or at the credentials, the tagged one at the main connection's login.
+      {"plain control login refused", Generation::kPlain,
+       [](sim::RecorderConfig& c) { c.refuseLogin = true; }, res::kErrNameOrPassword},
+      {"plain wrong password", Generation::kPlain, nothing, res::kErrNameOrPassword, wrongPassword},
+      {"plain credentials refused", Generation::kPlain,
+       [](sim::RecorderConfig& c) { c.refusePassword = true; }, res::kErrNameOrPassword},
+      {"tagged login refused", Generation::kTagged,
+       [](sim::RecorderConfig& c) { c.refuseLogin = true; }, res::kErrNameOrPassword},
+      {"tagged wrong password", Generation::kTagged, nothing, res::kErrNameOrPassword,
+       wrongPassword},
+      // A refused side connection says nothing about the credentials the main one accepted.
+      {"tagged media login refused", Generation::kTagged,
+       [](sim::RecorderConfig& c) { c.refuseSideLogin = true; }, res::kTextConnectedFailed},
+      {"too many users", Generation::kRefuse, nothing, res::kTextTooManyUsers},
+      {"client rejected", Generation::kPlain,
+       [](sim::RecorderConfig& c) { c.refuseClientCheck = true; }, res::kTextServerRejectClient},
+      // Nothing at the address and port given.
+      {"plain nothing listening", Generation::kPlain, nothing, res::kTextNothingListening,
+       closedPort},
+      {"tagged nothing listening", Generation::kTagged, nothing, res::kTextNothingListening,
+       closedPort},
+      {"unknown host", Generation::kPlain, nothing, res::kTextHostNotFound, unknownHost},
+      // A recorder that drops the connection in the middle of the login.
+      {"plain disconnect at the key", Generation::kPlain,
+       [](sim::RecorderConfig& c) { c.faults.push_back(DisconnectAt(Connection::kMain, 13)); },
+       res::kTextConnectedFailed, timing},
+      {"tagged disconnect at the key", Generation::kTagged,
+       [](sim::RecorderConfig& c) { c.faults.push_back(DisconnectAt(Connection::kMain, 3)); },
+       res::kTextConnectedFailed, timing},
+      // A recorder that stops answering in the middle of the login.
+      {"plain stall at the key", Generation::kPlain,
+       [](sim::RecorderConfig& c) { c.faults.push_back(StallAt(Connection::kMain, 13)); },
+       res::kTextNoAnswer, timing},
+      {"plain stall at the credentials", Generation::kPlain,
+       [](sim::RecorderConfig& c) { c.faults.push_back(StallAt(Connection::kMain, 6)); },
+       res::kTextNoAnswer, timing},
+      {"plain stall at the control login", Generation::kPlain,
+       [](sim::RecorderConfig& c) { c.faults.push_back(StallAt(Connection::kControlFirst, 7)); },
+       res::kTextNoAnswer, timing},
+      {"tagged stall at the key", Generation::kTagged,
+       [](sim::RecorderConfig& c) { c.faults.push_back(StallAt(Connection::kMain, 3)); },
+       res::kTextNoAnswer, timing},
+      {"tagged stall at the login", Generation::kTagged,
+       [](sim::RecorderConfig& c) { c.faults.push_back(StallAt(Connection::kMain, 1)); },
+       res::kTextNoAnswer, timing},
   };
   for (const OutcomeCase& c : cases) {
     SCOPED_TRACE(c.name);
-    sim::RecorderConfig config = Config(sim::Generation::kPlain);
+    sim::RecorderConfig config = Config(c.generation);
     c.configure(config);
-    View view(config);
-    ASSERT_TRUE(view.RunUntil([&] { return view.core->Connected() || view.core->Closed(); }));
+    View view(config, sim::MakeSyntheticCamera(), {}, live::kContinuousStream, c.login);
+    const uint32_t start = platform::TickCount();
+    ASSERT_TRUE(view.RunUntil([&] { return view.core->Connected() || view.core->Closed(); },
+                              (kTimeout + 6) * 1000));
     if (c.closeText == 0) {
       EXPECT_TRUE(view.core->Connected());
       // Pictures reach the screen: the stretch of the first decoded picture.
       EXPECT_TRUE(view.RunUntil([&] { return view.core->Presentation().PicturesShown() >= 3; }));
     } else {
       EXPECT_TRUE(view.core->Closed());
-      EXPECT_EQ(view.core->CloseText(), c.closeText);
+      EXPECT_FALSE(view.core->Connecting());
+      EXPECT_EQ(view.core->CloseText(), c.closeText) << res::LoadString(view.core->CloseText());
+      EXPECT_EQ(view.core->Messages(), std::vector<uint32_t>{c.closeText});
     }
+    if (c.closeText == res::kTextNoAnswer) {
+      EXPECT_GE(platform::TicksSince(start), kTimeout * 1000) << "gives up after the timeout";
+    }
+    // Whatever the recorder does, the live view's end is bounded.
+    const uint32_t teardown = platform::TickCount();
+    view.core->TearDown();
+    EXPECT_LT(platform::TicksSince(teardown), 4000u);
   }
+}
+
+// Between the plain login and the first exchange the network thread pauses; the live view keeps
+// connecting, its animation running and no command handed over, so its window never freezes
+// waiting for the recorder to take one.
+TEST(LiveViewCore, ThePlainLoginsPauseStillShowsConnecting) {
+  View view(Config(sim::Generation::kPlain));
+  live::LiveSession& s = view.core->Session();
+  ASSERT_TRUE(view.RunUntil([&] { return s.settling.load() != 0; }));
+  const uint32_t pauseStart = platform::TickCount();
+  int drawn = 0;
+  std::vector<uint8_t> before;
+  while (s.settling.load()) {
+    EXPECT_TRUE(view.core->Connecting());
+    EXPECT_FALSE(view.core->Connected());
+    EXPECT_EQ(view.Count(live::plain::kCameraList), 0) << "no command waits for the pause";
+    view.window.RunFor(100);
+    // The animation draws into the window while the pause lasts.
+    std::vector<uint8_t> now = view.window.LockScreen().Image().pixels;
+    drawn += !before.empty() && now != before;
+    before = std::move(now);
+    ASSERT_LT(platform::TicksSince(pauseStart), 5000u);
+  }
+  EXPECT_GE(drawn, 3) << "the animation moved during the pause";
+  ASSERT_TRUE(view.RunUntil([&] { return view.core->Connected(); }));
+  EXPECT_FALSE(view.core->Connecting());
+  EXPECT_TRUE(view.RunUntil([&] { return view.core->Presentation().PicturesShown() >= 3; }));
 }
 
 TEST(LiveViewCore, CameraStatusIsAskedForAboutOnceASecondWhileItsViewIsOn) {

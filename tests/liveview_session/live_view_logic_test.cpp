@@ -63,32 +63,44 @@ sim::RecorderConfig Plain(uint32_t multiview) {
   return config;
 }
 
+// The desktop view's own first view, and the same asked for as the command-line client asks
+// for its first view: the same requests on the wire, and all of them answered.
 TEST(LiveViewLogic, PlainConnectAsksForListViewSizeAndQuality) {
-  Session s(Plain(6));  // "9 Channel" and "16 Channel" only
-  ASSERT_EQ(s.WaitConnected(), liveview::LiveViewLogic::Connected::kConnected);
-  auto main = s.MainMessages();
-  // After the login (0, 13, 6, 15-19, 37): 5, 14 with view 18, 26 with 176x144, 22 "Mid Quality".
-  ASSERT_GE(main.size(), 4u);
-  std::vector<uint32_t> codes;
-  for (auto& m : main) {
-    if (m.code == 5 || m.code == 14 || m.code == 26 || m.code == 22) codes.push_back(m.code);
+  for (const bool requested : {false, true}) {
+    SCOPED_TRACE(requested ? "requested as the largest split view" : "the desktop view's own");
+    Session s(Plain(6));  // "9 Channel" and "16 Channel" only
+    if (requested) {
+      liveview::FirstView first;
+      first.splitCells = liveview::FirstView::kLargestSplitView;
+      s.logic.RequestFirstView(first);
+    }
+    ASSERT_EQ(s.WaitConnected(), liveview::LiveViewLogic::Connected::kConnected);
+    EXPECT_TRUE(s.logic.FirstViewAnswered());
+    EXPECT_FALSE(s.logic.FirstViewUnsent());
+    auto main = s.MainMessages();
+    // After the login (0, 13, 6, 15-19, 37): 5, 14 with view 18, 26 with 176x144, 22 "Mid Quality".
+    ASSERT_GE(main.size(), 4u);
+    std::vector<uint32_t> codes;
+    for (auto& m : main) {
+      if (m.code == 5 || m.code == 14 || m.code == 26 || m.code == 22) codes.push_back(m.code);
+    }
+    EXPECT_EQ(codes, (std::vector<uint32_t>{5, 14, 26, 22}));
+    for (auto& m : main) {
+      if (m.code == 14) {
+        EXPECT_EQ(m.payload, (std::vector<uint8_t>{18, 0, 0, 0}));
+      }
+      if (m.code == 26) {
+        EXPECT_EQ(m.payload, (std::vector<uint8_t>{1, 0, 0, 0}));
+      }
+      if (m.code == 22) {
+        EXPECT_EQ(m.payload, (std::vector<uint8_t>{50, 0, 0, 0, 2, 0, 0, 0}));
+      }
+    }
+    const int n = s.logic.Box().cameraCount;
+    EXPECT_EQ(n, 4);
+    EXPECT_EQ(s.logic.RequestedView(), n + 1) << "the entry of \"16 Channel\", the view asked for";
+    EXPECT_EQ(s.logic.Box().selection, n + 1);
   }
-  EXPECT_EQ(codes, (std::vector<uint32_t>{5, 14, 26, 22}));
-  for (auto& m : main) {
-    if (m.code == 14) {
-      EXPECT_EQ(m.payload, (std::vector<uint8_t>{18, 0, 0, 0}));
-    }
-    if (m.code == 26) {
-      EXPECT_EQ(m.payload, (std::vector<uint8_t>{1, 0, 0, 0}));
-    }
-    if (m.code == 22) {
-      EXPECT_EQ(m.payload, (std::vector<uint8_t>{50, 0, 0, 0, 2, 0, 0, 0}));
-    }
-  }
-  const int n = s.logic.Box().cameraCount;
-  EXPECT_EQ(n, 4);
-  EXPECT_EQ(s.logic.RequestedView(), n + 1) << "the entry of \"16 Channel\", the view asked for";
-  EXPECT_EQ(s.logic.Box().selection, n + 1);
 }
 
 TEST(LiveViewLogic, PlainSelectionOfACameraAndOfASplitView) {

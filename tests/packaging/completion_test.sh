@@ -9,7 +9,7 @@ PATH=$2:$PATH
 # Each case: the words typed (the last one is being completed) | words that must be offered |
 # words that must not be.
 cases=(
-  "tavixctl ''|info snapshot watch ptz-check playback status monitor ptz output inputs|--host"
+  "tavixctl ''|info snapshot watch record ptz-check playback status monitor ptz output inputs|--host"
   "tavixctl pl|playback|ptz ptz-check"
   "tavixctl ptz|ptz ptz-check|playback"
   "tavixctl playback ''|list export|--host"
@@ -18,6 +18,8 @@ cases=(
   "tavixctl ptz-check --|--dir --protocol --address --speed --json|--host --port"
   "tavixctl snapshot --|--camera --view --size --quality --rotate --still --host|--frames"
   "tavixctl watch --|--frames --camera --view|--still"
+  "tavixctl record -|--duration -o --force --camera --view --size --host|--frames --still"
+  "tavixctl playback export --format ''|jpeg mkv mp4|--host"
   "tavixctl monitor ''|start stop|--all"
   "tavixctl monitor start --|--all --camera --host|--frames"
   "tavixctl ptz zoom|zoom-in zoom-out|zoom"

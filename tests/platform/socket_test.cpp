@@ -101,6 +101,8 @@ TEST(Socket, ResolvesDottedAddressesAndRejectsEmptyHost) {
 namespace {
 
 TEST(Socket, ConnectToAClosedPortFailsAndACancelEndsAPendingConnect) {
+  // The reason of each outcome is told apart: the live view tells the user which it was.
+  platform::ConnectError error = platform::ConnectError::kOther;
   // A port nothing listens on: refused at once.
   uint16_t port;
   {
@@ -110,7 +112,8 @@ TEST(Socket, ConnectToAClosedPortFailsAndACancelEndsAPendingConnect) {
   uint32_t loopback = 0;
   platform::ResolveIPv4("127.0.0.1", &loopback);
   platform::TcpSocket refused = platform::TcpSocket::Create();
-  EXPECT_FALSE(refused.Connect(loopback, port));
+  EXPECT_FALSE(refused.Connect(loopback, port, {}, &error));
+  EXPECT_EQ(error, platform::ConnectError::kRefused);
 
   // A listener whose queue is full drops further connection requests, so a connect to it
   // stays pending: the cancel ends the attempt long before the system's connect timeout.
@@ -127,13 +130,15 @@ TEST(Socket, ConnectToAClosedPortFailsAndACancelEndsAPendingConnect) {
   for (int i = 0; i < 8 && !pendingSeen; ++i) {
     platform::TcpSocket attempt = platform::TcpSocket::Create();
     const uint32_t start = platform::TickCount();
-    const bool ok = attempt.Connect(loopback, ntohs(at.sin_port),
-                                    [&] { return platform::TicksSince(start) > 300; });
+    const bool ok = attempt.Connect(
+        loopback, ntohs(at.sin_port), [&] { return platform::TicksSince(start) > 300; }, &error);
     if (ok) {
+      EXPECT_EQ(error, platform::ConnectError::kNone);
       queued.push_back(attempt);
       continue;
     }
     pendingSeen = true;
+    EXPECT_EQ(error, platform::ConnectError::kCancelled);
     EXPECT_GE(platform::TicksSince(start), 300u);
     EXPECT_LT(platform::TicksSince(start), 2000u);
   }

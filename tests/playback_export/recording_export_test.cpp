@@ -24,6 +24,7 @@
 #include "sim/playback/playback_service.h"
 #include "sim/playback/synthetic_recorded_pictures.h"
 #include "tests/playback_export/picture_check.h"
+#include "tests/support/container_probe.h"
 
 namespace {
 
@@ -378,6 +379,68 @@ TEST(RecordingExport, AConnectionLostPartWayLeavesTheCompletePictures) {
   EXPECT_LT(result.pictures, 60u);
   EXPECT_EQ(Entries(folder), PictureNames(result.pictures));
   ExpectWholePictures(folder, result.pictures, 352, 288, 1);
+}
+
+struct ContainerEndCase {
+  const char* name;
+  playback::ExportFormat format;
+  bool cancel;  // a cancel, or else the recorder goes away
+};
+
+// A Matroska or MP4 file ends whole: a cancel takes it away with its temporary name, and a
+// connection lost part-way leaves it complete, under its name, with the pictures up to then.
+TEST(RecordingExport, AContainerFileIsGoneAfterACancelAndWholeAfterALostConnection) {
+  const ContainerEndCase cases[] = {
+      {"mkv, cancelled", playback::ExportFormat::kMatroska, true},
+      {"mp4, cancelled", playback::ExportFormat::kMp4, true},
+      {"mkv, connection lost", playback::ExportFormat::kMatroska, false},
+      {"mp4, connection lost", playback::ExportFormat::kMp4, false},
+  };
+  for (const ContainerEndCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlaybackConfig config = sim::playback::DefaultPlaybackConfig();
+    ReplyFault slow;
+    slow.messageClass = 0;
+    slow.command = 3;
+    slow.delayMs = kSlowBatchMs;
+    config.faults.push_back(slow);
+    auto service = StartService(config);
+    ASSERT_TRUE(service);
+    const std::string file = FreshFolder("container") + ".video";
+    std::filesystem::remove(file);
+    RecordingExportSettings settings = SettingsFor(*service, "", {17, 0, 10});  // 60 pictures
+    settings.format = c.format;
+    settings.file = file;
+    std::atomic<bool> reached{false};
+    ExportOnThread run(settings, [&](RecordingExport&, uint32_t done) {
+      if (done >= 3) reached.store(true);
+    });
+    const uint32_t start = platform::TickCount();
+    while (!reached.load() && platform::TicksSince(start) < 20000) platform::SleepMs(5);
+    ASSERT_TRUE(reached.load()) << "the first pictures are in";
+    EXPECT_TRUE(std::filesystem::exists(file + ".part"));
+    if (c.cancel) {
+      run.Export().Cancel();
+    } else {
+      service->Stop();
+    }
+    ASSERT_TRUE(run.EndsWithin(kPromptly));
+    const RecordingExportResult result = run.Result();
+    EXPECT_FALSE(std::filesystem::exists(file + ".part"));
+    if (c.cancel) {
+      EXPECT_EQ(result.outcome, ExportOutcome::kCancelled) << result.message;
+      EXPECT_EQ(result.pictures, 0u);
+      EXPECT_FALSE(std::filesystem::exists(file));
+      continue;
+    }
+    EXPECT_EQ(result.outcome, ExportOutcome::kDisconnected) << result.message;
+    EXPECT_GE(result.pictures, 3u);
+    EXPECT_LT(result.pictures, 60u);
+    const testing_support::FullDecode decode = testing_support::DecodeWithFfmpeg(file);
+    EXPECT_EQ(decode.errors, "");
+    EXPECT_EQ(decode.frames, static_cast<int>(result.pictures));
+    std::filesystem::remove(file);
+  }
 }
 
 // The time without a new picture is bounded apart from the reply timeout: a recorder that

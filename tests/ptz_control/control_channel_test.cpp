@@ -65,6 +65,7 @@ TEST(ControlChannel, LoginLengthLimit) {
     size_t len1, len2;
     bool sent;
   } cases[] = {{33, 33, true}, {34, 34, false}, {0, 0, true}};
+  // Texts too long for the recorder could never be accepted: refused without a word sent.
   for (const Case& c : cases) {
     SCOPED_TRACE(c.len1 + c.len2);
     std::vector<uint8_t> got;
@@ -75,7 +76,8 @@ TEST(ControlChannel, LoginLengthLimit) {
       });
       ptz::ControlChannel channel("127.0.0.1", peer.first->Port(), peer.second.Port());
       ASSERT_EQ(channel.Connect(), 1);
-      EXPECT_EQ(channel.Login(std::string(c.len1, 'p'), std::string(c.len2, 'u')), c.sent);
+      EXPECT_EQ(channel.Login(std::string(c.len1, 'p'), std::string(c.len2, 'u')),
+                c.sent ? live::ControlLogin::kAccepted : live::ControlLogin::kRefused);
       peer.first->Finish();
     }
     if (!c.sent) {
@@ -87,6 +89,32 @@ TEST(ControlChannel, LoginLengthLimit) {
     EXPECT_EQ(got[1], c.len1 + c.len2 + 2);
     EXPECT_EQ(got[2 + c.len1], 0);
     EXPECT_EQ(got.back(), 0);
+  }
+}
+
+// The live view tells a refused password from a recorder that said nothing.
+TEST(ControlChannel, LoginAnswerIsAcceptedRefusedOrNone) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> answer;  // then the recorder closes the channel
+    live::ControlLogin login;
+  } cases[] = {
+      {"accepted", {1, 0, 0}, live::ControlLogin::kAccepted},
+      {"refused", {0}, live::ControlLogin::kRefused},
+      {"no answer", {}, live::ControlLogin::kFailed},
+      {"cut short", {1, 0}, live::ControlLogin::kFailed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ControlPeer peer(6100, kReady, [&](platform::TcpSocket& s) {
+      ReadBytes(s, 2 + 8);  // message 7 with "pw" and "user", each with its zero byte
+      WriteBytes(s, c.answer);
+      s.Shutdown();
+    });
+    ptz::ControlChannel channel("127.0.0.1", peer.first->Port(), peer.second.Port());
+    ASSERT_EQ(channel.Connect(), 1);
+    EXPECT_EQ(channel.Login("pw", "user"), c.login);
+    peer.first->Finish();
   }
 }
 

@@ -100,6 +100,78 @@ TEST_F(SnapshotFileTest, WritesTheBytesUnderTheSnapshotFolder) {
   }
 }
 
+// The folder a typed path stands for: the desktop's absolute and "~" paths as written, the
+// handheld's kind under the device root, and nothing typed "SnapShot" there.
+TEST_F(SnapshotFileTest, APathTypedTheDesktopWayIsHonouredAsWritten) {
+  const char* old_home = std::getenv("HOME");
+  const std::string saved_home = old_home ? old_home : "";
+  const std::string home = Host("home/someone");
+  setenv("HOME", home.c_str(), 1);
+  const std::string& root = m_root.path();
+  struct Case {
+    const char* typed;
+    std::string folder;
+    bool honoured;  // taken as written, not under the device root
+  };
+  const Case cases[] = {
+      {"", root + "/SnapShot", false},
+      {"SnapShot", root + "/SnapShot", false},
+      {"\\SnapShot", root + "/SnapShot", false},
+      {"My Pictures\\Cam 1", root + "/My Pictures/Cam 1", false},
+      {"Pics/Gate", root + "/Pics/Gate", false},
+      {"..\\..\\Outside", root + "/Outside", false},  // never above the device root
+      {"~other", root + "/~other", false},            // another user's home is not looked up
+      {"/srv/pictures", "/srv/pictures", true},
+      {"/srv/pictures/", "/srv/pictures", true},
+      {"/", "/", true},
+      {"~", home, true},
+      {"~/", home, true},
+      {"~/Pictures/cams", home + "/Pictures/cams", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    EXPECT_EQ(media::SnapshotHostFolder(c.typed), c.folder);
+    EXPECT_EQ(media::IsHostSnapshotPath(c.typed), c.honoured);
+  }
+  if (old_home) {
+    setenv("HOME", saved_home.c_str(), 1);
+  } else {
+    unsetenv("HOME");
+  }
+}
+
+// A snapshot into a folder typed the desktop's way lands there, its notice naming that file.
+TEST_F(SnapshotFileTest, WritesIntoAnAbsoluteOrHomeFolderAsTyped) {
+  const char* old_home = std::getenv("HOME");
+  const std::string saved_home = old_home ? old_home : "";
+  setenv("HOME", Host("home").c_str(), 1);
+  const uint8_t bytes[] = {0xFF, 0xD8, 0xFF, 0xD9};
+  struct Case {
+    std::string typed;
+    std::string file;
+  };
+  const Case cases[] = {
+      {Host("elsewhere/pictures"), Host("elsewhere/pictures/20070131235959042.jpg")},
+      {"~/cams", Host("home/cams/20070131235959042.jpg")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const media::SnapshotResult result =
+        media::WriteSnapshot(c.typed, bytes, sizeof bytes, FixedClock(kLastMsOfJanuary));
+    EXPECT_TRUE(result.saved);
+    EXPECT_EQ(result.file_name, c.file);
+    EXPECT_EQ(snapshottest::ReadFile(c.file).size(), sizeof bytes);
+  }
+  // Nothing landed under the device root's own folders by mistake.
+  EXPECT_EQ(snapshottest::ListFolder(m_root.path()),
+            (std::vector<std::string>{"elsewhere", "home"}));
+  if (old_home) {
+    setenv("HOME", saved_home.c_str(), 1);
+  } else {
+    unsetenv("HOME");
+  }
+}
+
 // Two snapshots in one millisecond give one file, holding the second picture.
 TEST_F(SnapshotFileTest, SnapshotOfTheSameMillisecondReplacesTheFile) {
   const uint8_t first[] = {1, 2, 3, 4, 5, 6};

@@ -1,0 +1,43 @@
+// One measured run of the live road against the simulator, and the stream decoder alone on
+// the same camera's pictures.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+struct RoadCase {
+  std::string generation;     // "tagged" or "plain"
+  int format = 21;            // tagged picture format (21: 176 x 144, 24: 352 x 288)
+  bool large = false;         // plain: ask for 320 x 240 after the login (176 x 144 before)
+  int fps = 25;               // what the simulator sends; tagged 0: as fast as the client reads
+  bool screen = false;        // false: to the picture bitmap only (a window without a client area)
+  bool nagle = false;         // the simulator keeps Nagle's algorithm on
+  int width = 0, height = 0;  // the pictures the client decodes
+};
+
+struct RoadRun {
+  double connectToFirstMs = 0;
+  double picturesPerSecond = 0;
+  double cpuMsPerPicture = 0;         // the client's processor time, all its threads
+  double roadDecodeMsPerPicture = 0;  // the decoder's wall time as the presenter counts it
+  uint32_t pictures = 0;
+};
+
+// Starts a simulator, connects, lets the stream settle and measures for `seconds`. Nothing,
+// with `why` set, when something on the way did not happen in its time.
+std::optional<RoadRun> MeasureRoad(const RoadCase& c, double seconds, std::string* why);
+
+// The camera's pictures as the simulator sends them for this case: its first 50, a key
+// picture first, which the unthrottled simulator sends over and over.
+std::vector<std::vector<uint8_t>> CasePayloads(const RoadCase& c);
+
+// Processor milliseconds per picture of a StreamDecoder decoding `payloads` in a loop for at
+// least `seconds` of processor time, on this thread. Nothing when a payload is refused.
+std::optional<double> DecoderAloneMs(std::vector<std::vector<uint8_t>>& payloads, const RoadCase& c,
+                                     double seconds, std::string* why);
+
+}  // namespace bench
