@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "playback/export/arrival_signal.h"
 #include "playback/rpb_client.h"
 #include "playback/rpb_texts.h"
 
@@ -146,6 +147,8 @@ class RecordingExport {
   const RecordingExportSettings m_settings;
   const ExportProgress m_progress;
   std::atomic<bool> m_cancelled{false};
+  // Wakes the reading: a picture shown, the connection ended, a cancel.
+  ArrivalSignal m_arrival;
 
   // Guards the connection as Cancel() sees it: the client while Run() uses it, and whether it
   // is past the connect sequence (before that, Run() watches the flag itself).
