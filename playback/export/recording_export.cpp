@@ -115,7 +115,8 @@ std::unique_ptr<RecordingSink> RecordingExport::PrepareSink(RpbPlayState& play,
         return nullptr;
     }
     return std::make_unique<ExportSink>(play, m_settings.scrambleKey, m_settings.maskTag,
-                                        m_settings.folder, std::move(folder));
+                                        m_settings.folder, std::move(folder),
+                                        ExportSink::EncodersForThisMachine());
   }
 
   namespace fs = std::filesystem;
@@ -233,7 +234,7 @@ void RecordingExport::ReportProgress(uint32_t done, uint32_t total) const {
   if (m_progress) m_progress(std::min(done, total), total);
 }
 
-void RecordingExport::Export(RpbClient& client, const RecordingSink& sink, RpbPlayState& play,
+void RecordingExport::Export(RpbClient& client, RecordingSink& sink, RpbPlayState& play,
                              RecordingExportResult* result) {
   if (!ReachCamera(client, result) || !OpenRecording(client, result)) return;
   if (!ReadPictures(client, sink, play, result) || Cancelled()) return;
@@ -313,7 +314,7 @@ bool RecordingExport::OpenRecording(RpbClient& client, RecordingExportResult* re
   return true;
 }
 
-bool RecordingExport::ReadPictures(RpbClient& client, const RecordingSink& sink, RpbPlayState& play,
+bool RecordingExport::ReadPictures(RpbClient& client, RecordingSink& sink, RpbPlayState& play,
                                    RecordingExportResult* result) {
   const uint32_t n = play.pictures.load();
   const uint32_t first = play.requested.load();
@@ -362,8 +363,9 @@ bool RecordingExport::ReadPictures(RpbClient& client, const RecordingSink& sink,
   return true;
 }
 
-void RecordingExport::Finish(RpbClient& client, const RecordingSink& sink, const RpbPlayState& play,
+void RecordingExport::Finish(RpbClient& client, RecordingSink& sink, const RpbPlayState& play,
                              RecordingExportResult* result) {
+  sink.AwaitWritten();
   switch (sink.Failed()) {
     case RecordingSink::Failure::kNone:
       break;

@@ -123,16 +123,16 @@ class RecordingExport {
  private:
   // From the connect on; leaves the outcome and what is known of the recording in `result`.
   // Each step returns false when the export ends there (the outcome is set unless cancelled).
-  void Export(RpbClient& client, const RecordingSink& sink, RpbPlayState& play,
+  void Export(RpbClient& client, RecordingSink& sink, RpbPlayState& play,
               RecordingExportResult* result);
   bool ReachCamera(RpbClient& client, RecordingExportResult* result);
   bool OpenRecording(RpbClient& client, RecordingExportResult* result);
   // Asks for the pictures in batches until all have come, the connection ends or a picture
   // cannot be written; false on the inactivity timeout and on a cancel.
-  bool ReadPictures(RpbClient& client, const RecordingSink& sink, RpbPlayState& play,
+  bool ReadPictures(RpbClient& client, RecordingSink& sink, RpbPlayState& play,
                     RecordingExportResult* result);
   // Tells what the reading came to and closes the file.
-  void Finish(RpbClient& client, const RecordingSink& sink, const RpbPlayState& play,
+  void Finish(RpbClient& client, RecordingSink& sink, const RpbPlayState& play,
               RecordingExportResult* result);
   // Checks where the pictures are to go and makes the sink for them; null with the outcome
   // in `result` when they cannot go there.
