@@ -188,7 +188,9 @@ RecordingExportResult RecordingExport::Run() {
     cancelled = Cancelled();
   }
   client.SetClosing();
-  client.Disconnect();  // every picture the receive thread had is written once this returns
+  // Every picture the receive thread had is handed to the sink once this returns; Complete()
+  // or Discard() then deals with those still being encoded.
+  client.Disconnect();
 
   if (cancelled) {
     sink->Discard();

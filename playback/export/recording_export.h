@@ -116,7 +116,7 @@ class RecordingExport {
   // Any thread, also from the progress callback, before, during or after Run(): a Run() that
   // has not ended yet ends within a few tens of milliseconds, also while a request waits for
   // its reply (the connection is cut), and returns kCancelled after removing the files it
-  // wrote, and the folders it made when they are empty. Waits at most for the picture being
+  // wrote, and the folders it made when they are empty. Waits at most for the pictures being
   // written at that moment.
   void Cancel();
 
