@@ -8,8 +8,8 @@
 
 #include "cli/json_text.h"
 #include "cli/live_connection.h"
+#include "cli/recorder_cameras.h"
 #include "cli/subcommands.h"
-#include "live/tagged_control.h"
 #include "liveview/session/camera_box.h"
 #include "resources/string_ids.h"
 
@@ -26,21 +26,6 @@ const char kHelp[] =
     "the reply to the first view selection.\n"
     "\n";
 
-struct Camera {
-  int entry;
-  std::string name;
-  uint32_t where;  // plain: slot; tagged: camera bit
-  int number;      // what --camera calls it: slot + 1, or the bit's number + 1
-};
-
-int CameraNumber(bool tagged, uint32_t where) {
-  if (!tagged) return static_cast<int>(where) + 1;
-  for (int i = 0; i < 32; ++i) {
-    if (where == (1u << i)) return i + 1;
-  }
-  return 0;
-}
-
 struct Module {
   uint32_t inputs, outputs;
   std::vector<std::string> inputNames, outputNames;
@@ -48,7 +33,7 @@ struct Module {
 
 struct Facts {
   bool tagged = false;
-  std::vector<Camera> cameras;
+  std::vector<RecorderCamera> cameras;
   std::vector<std::string> splitViews;
   std::vector<Module> modules;
   uint32_t hasPtz = 0, capabilityBits = 0, presetCount = 0;
@@ -60,14 +45,9 @@ Facts Gather(LiveConnection& c) {
   const liveview::CameraBox& box = c.Logic().Box();
   f.tagged = c.Tagged();
   for (int i = 0; i < static_cast<int>(box.entries.size()); ++i) {
-    if (box.IsSplitView(i)) {
-      f.splitViews.push_back(box.entries[i]);
-      continue;
-    }
-    const uint32_t where = f.tagged ? live::TaggedCameraBitOfEntry(s.cameraMask, i)
-                                    : static_cast<uint32_t>(liveview::CameraSlotOfPresent(s.cameraTable.data(), i));
-    f.cameras.push_back({i + 1, box.entries[i], where, CameraNumber(f.tagged, where)});
+    if (box.IsSplitView(i)) f.splitViews.push_back(box.entries[i]);
   }
+  f.cameras = CamerasOf(s, box, f.tagged);
   for (uint32_t m = 0; m < s.moduleCount && m < s.modules.size(); ++m) {
     Module module{s.modules[m].inputCount, s.modules[m].outputCount, {}, {}};
     for (uint32_t j = 0; j < module.inputs; ++j) module.inputNames.push_back(s.modules[m].InputName(j));
@@ -90,7 +70,7 @@ void PrintJson(const Facts& f) {
   std::ostringstream out;
   out << "{\"protocol\":\"" << (f.tagged ? "tagged" : "plain") << "\",\"cameras\":[";
   for (size_t i = 0; i < f.cameras.size(); ++i) {
-    const Camera& c = f.cameras[i];
+    const RecorderCamera& c = f.cameras[i];
     out << (i ? "," : "") << "{\"entry\":" << c.entry << ",\"name\":" << JsonString(c.name)
         << ",\"camera\":" << c.number << "," << (f.tagged ? "\"bit\":" : "\"slot\":") << c.where
         << "}";
@@ -114,7 +94,7 @@ void PrintJson(const Facts& f) {
 void PrintText(const Facts& f) {
   std::printf("protocol: %s\n", f.tagged ? "tagged" : "plain");
   std::printf("cameras: %zu\n", f.cameras.size());
-  for (const Camera& c : f.cameras) {
+  for (const RecorderCamera& c : f.cameras) {
     if (f.tagged) {
       std::printf("  %d  %s  (camera %d, bit 0x%08X)\n", c.entry, c.name.c_str(), c.number,
                   c.where);

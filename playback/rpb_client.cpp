@@ -11,6 +11,8 @@ namespace playback {
 
 namespace {
 
+// The longest a reply wait sleeps before it looks at the connection and the clock again,
+// whether or not a wake came.
 constexpr uint32_t kPollMs = 10;
 
 uint8_t ClassOf(RpbReplyKind kind) {
@@ -93,7 +95,11 @@ RpbClient::Outcome RpbClient::Exchange(const std::vector<uint8_t>& message, RpbR
       ReportDisconnected();
       return Outcome::kNoReply;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
+    std::unique_lock<std::mutex> guard(m_replyWaitLock);
+    m_replyWait.wait_for(guard, std::chrono::milliseconds(kPollMs), [this] {
+      return m_replyPending.load(std::memory_order_acquire) == 0 ||
+             m_stop.load(std::memory_order_acquire) != 0;
+    });
   }
   // The wait ends on any acknowledging message; only a reply of the request's own kind that
   // came after the request counts, never the copy an earlier request left behind.
@@ -117,9 +123,11 @@ void RpbClient::ReceiveLoop() {
   ReceiveMessages(source, m_receiveBuffer.get(), m_stop, [this](uint8_t* m, size_t length) {
     if (FileIncoming(m_replies, m_sink, m, length)) {
       m_replyPending.store(0, std::memory_order_release);
+      WakeReplyWait();
     }
   });
   m_stop.store(1, std::memory_order_release);
+  WakeReplyWait();
   if (!m_closing.load(std::memory_order_acquire)) {
     ReportDisconnected();
     if (m_hooks) m_hooks->CloseRequested();
@@ -130,6 +138,13 @@ void RpbClient::ReportDisconnected() {
   if (m_closing.load(std::memory_order_acquire)) return;
   if (m_disconnectShown.exchange(1) != 0) return;
   if (m_hooks) m_hooks->ShowMessage(RpbText::kDisconnected);
+}
+
+void RpbClient::WakeReplyWait() {
+  // Taking the lock orders the flag's change before the waiter's next look at it, so the
+  // wake cannot fall between its look and its sleep.
+  { std::lock_guard<std::mutex> guard(m_replyWaitLock); }
+  m_replyWait.notify_all();
 }
 
 void RpbClient::CloseSocket() {
@@ -143,6 +158,7 @@ void RpbClient::Disconnect() {
     m_stop.store(1, std::memory_order_release);
     m_socket.Close();
   }
+  WakeReplyWait();
   // The connect thread notices the stop flag within one poll of its reply wait; the receive
   // thread's read ends with the shutdown.
   m_connectThread.Join();

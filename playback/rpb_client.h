@@ -8,6 +8,7 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -121,6 +122,8 @@ class RpbClient {
   bool RunConnect();
   void CloseSocket();
   void ReportDisconnected();
+  // Wakes a request waiting for its reply: the reply came or the connection stopped.
+  void WakeReplyWait();
 
   const RpbLogin m_login;
   RpbClientHooks* const m_hooks;
@@ -134,6 +137,10 @@ class RpbClient {
   std::unique_ptr<uint8_t[]> m_receiveBuffer;
 
   std::atomic<uint32_t> m_replyPending{0};
+  // A request's wait sleeps here until the receive thread files a reply or the connection
+  // stops, instead of looking again after a fixed pause.
+  std::mutex m_replyWaitLock;
+  std::condition_variable m_replyWait;
   std::atomic<uint32_t> m_stop{0};
   std::atomic<uint32_t> m_closing{0};
   std::atomic<uint32_t> m_disconnectShown{0};

@@ -1,4 +1,5 @@
-// Export throughput at 352 x 288 and 720 x 288 (fields): pictures per second of tavixctl
+// Export throughput at 352 x 288 and 720 x 288 (fields), or the sizes asked for: pictures per
+// second of tavixctl
 // playback export (connection, decoding, line doubling, JPEG encoding and file writing
 // included), of the player's decoding and encoding alone, and of ffmpeg turning the same
 // MPEG-4 pictures into JPEG files.
@@ -15,6 +16,11 @@
 // -q:v 2), so each side's bytes per file and PSNR are given, against the pictures as the
 // player decodes them.
 //
+// With --processors K, tavixctl and ffmpeg instead run on K processors of their own, each
+// with the threads it chooses by default (the player's figure stays that of one processor).
+// --pictures N sets the recording's length (500 by default), --size WxH (repeatable) the
+// recorded sizes.
+//
 // The sides take turns over several rounds (the side that starts a round turns from round
 // to round); the figures are medians over the rounds, the ratios are taken within each round
 // and given as the median with the lowest and highest round.
@@ -23,10 +29,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/support/child_process.h"
@@ -42,7 +50,7 @@
 
 namespace {
 
-constexpr uint32_t kPictures = 500;
+constexpr uint32_t kDefaultPictures = 500;
 constexpr uint16_t kKeyEvery = 25;
 constexpr int kRounds = 5;
 constexpr auto kChildTimeout = std::chrono::seconds(120);
@@ -55,7 +63,7 @@ double ThreadCpuSeconds() {
   return t.tv_sec + t.tv_nsec / 1e9;
 }
 
-sim::playback::Recording BenchRecording(uint32_t width, uint32_t height) {
+sim::playback::Recording BenchRecording(uint32_t width, uint32_t height, uint32_t pictures) {
   sim::playback::Recording r;
   r.fileName = "CH01\\20071215\\080000.rec";
   r.recordId = 1001;
@@ -64,8 +72,8 @@ sim::playback::Recording BenchRecording(uint32_t width, uint32_t height) {
   r.end = {2007, 12, 15, 8, 0, 20};
   r.width = width;
   r.height = height;
-  r.pictures = kPictures;
-  for (uint32_t k = 0; k < kPictures; k += kKeyEvery)
+  r.pictures = pictures;
+  for (uint32_t k = 0; k < pictures; k += kKeyEvery)
     r.keyPictures.push_back(static_cast<uint16_t>(k));
   return r;
 }
@@ -117,6 +125,8 @@ struct Setup {
   uint32_t width = 0, height = 0;  // as recorded
   int shownHeight = 0;             // as written
   int measuredCpu = 0, serviceCpu = 0;
+  std::vector<int> childCpus;  // --processors: where tavixctl and ffmpeg run, unpinned within
+  uint32_t pictures = kDefaultPictures;
   std::string scratch;
   std::string stream;  // the raw MPEG-4 file ffmpeg reads
   uint16_t port = 0;
@@ -167,15 +177,26 @@ size_t CountFiles(const std::string& folder, double* bytesPerFile) {
   return files;
 }
 
-// Runs one pinned child that writes kPictures JPEG files into `folder`.
+// Runs one pinned child that writes s.pictures JPEG files into `folder`.
 std::optional<double> ChildSide(const Setup& s, bench::ChildOptions options,
                                 const std::string& folder, SideFigures* figures, std::string* why) {
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
-  options.cpu = s.measuredCpu;
   options.stdoutPath = "/dev/null";
   options.stderrPath = s.scratch + "/child.err";
-  const std::optional<bench::ChildEnd> end = bench::RunChild(options, kChildTimeout, why);
+  std::optional<bench::ChildEnd> end;
+  if (s.childCpus.empty()) {
+    options.cpu = s.measuredCpu;
+    end = bench::RunChild(options, kChildTimeout, why);
+  } else {
+    // The child inherits the processors of the thread that starts it.
+    if (!bench::AllowCallingThread(s.childCpus)) {
+      *why = "cannot allow processors " + bench::CpuListText(s.childCpus);
+      return std::nullopt;
+    }
+    end = bench::RunChild(options, kChildTimeout, why);
+    bench::PinCallingThread(s.serviceCpu);
+  }
   if (!end) return std::nullopt;
   if (!end->Succeeded()) {
     std::string message;
@@ -189,9 +210,9 @@ std::optional<double> ChildSide(const Setup& s, bench::ChildOptions options,
     return std::nullopt;
   }
   const size_t files = CountFiles(folder, &figures->bytesPerFile);
-  if (files != kPictures) {
+  if (files != s.pictures) {
     *why = options.argv[0] + " wrote " + std::to_string(files) + " files, not " +
-           std::to_string(kPictures);
+           std::to_string(s.pictures);
     return std::nullopt;
   }
   figures->cpuSeconds.push_back(end->cpuSeconds);
@@ -221,9 +242,12 @@ std::string FfmpegFilter(const Setup& s) {
 bench::ChildOptions FfmpegOptions(const Setup& s, const std::string& folder) {
   bench::ChildOptions o;
   o.argv = {"ffmpeg"};
-  bench::AppendWords(&o.argv, "-nostdin -loglevel error -filter_threads 1 -threads 1 -i");
+  const bool oneThread = s.childCpus.empty();
+  bench::AppendWords(&o.argv, oneThread ? "-nostdin -loglevel error -filter_threads 1 -threads 1 -i"
+                                        : "-nostdin -loglevel error -i");
   o.argv.insert(o.argv.end(), {s.stream, "-vf", FfmpegFilter(s)});
-  bench::AppendWords(&o.argv, "-threads 1 -q:v 2 -start_number 0");
+  bench::AppendWords(&o.argv,
+                     oneThread ? "-threads 1 -q:v 2 -start_number 0" : "-q:v 2 -start_number 0");
   o.argv.push_back(folder + "/%06d.jpg");
   return o;
 }
@@ -252,8 +276,10 @@ bool Quality(const Setup& s, const Payloads& pictures, const std::vector<std::st
 }
 
 bool RunSize(uint32_t width, uint32_t height, int measuredCpu, int serviceCpu,
-             const std::string& scratch) {
+             const std::vector<int>& childCpus, uint32_t pictureCount, const std::string& scratch) {
   Setup s;
+  s.childCpus = childCpus;
+  s.pictures = pictureCount;
   s.width = width;
   s.height = height;
   s.shownHeight = width == 720 && (height == 240 || height == 288) ? static_cast<int>(height) * 2
@@ -262,10 +288,10 @@ bool RunSize(uint32_t width, uint32_t height, int measuredCpu, int serviceCpu,
   s.serviceCpu = serviceCpu;
   s.scratch = scratch;
   std::printf("\n%ux%u recorded, %ux%d written (%u pictures, key every %u)\n", width, height, width,
-              s.shownHeight, kPictures, kKeyEvery);
+              s.shownHeight, s.pictures, kKeyEvery);
 
   sim::playback::PlaybackConfig config = sim::playback::DefaultPlaybackConfig();
-  const sim::playback::Recording recording = BenchRecording(width, height);
+  const sim::playback::Recording recording = BenchRecording(width, height, s.pictures);
   config.recordings = {recording};
   std::shared_ptr<sim::playback::RecordedPictures> source =
       sim::playback::MakeSyntheticRecordedPictures();
@@ -339,16 +365,17 @@ bool RunSize(uint32_t width, uint32_t height, int measuredCpu, int serviceCpu,
       // The player encodes what tavixctl writes, with the same encoder: the same bytes.
       {"player decode + JPEG q100", &player, "(no files)"},
       {"tavixctl playback export", &tavix, bench::PsnrText(psnr[0])},
-      {"ffmpeg -q:v 2", &ffmpeg, haveFfmpeg ? bench::PsnrText(psnr[1]) : ""},
+      {s.childCpus.empty() ? "ffmpeg -q:v 2" : "ffmpeg -q:v 2, its threads", &ffmpeg,
+       haveFfmpeg ? bench::PsnrText(psnr[1]) : ""},
   };
   for (size_t k = 0; k < result.measures.size(); ++k) {
     const bench::Spread wall = *bench::Summarise(result.measures[k]);
     const bench::Spread cpu = *bench::Summarise(rows[k].figures->cpuSeconds);
     char rate[48];
-    std::snprintf(rate, sizeof rate, "%.0f (%.0f-%.0f)", kPictures / wall.median,
-                  kPictures / wall.high, kPictures / wall.low);
+    std::snprintf(rate, sizeof rate, "%.0f (%.0f-%.0f)", s.pictures / wall.median,
+                  s.pictures / wall.high, s.pictures / wall.low);
     std::printf("  %-28s %7d %-17s %7.3f %7.3f %10.0f %8.1f %10s\n", rows[k].name,
-                rows[k].figures->threads, rate, wall.median, cpu.median, kPictures / cpu.median,
+                rows[k].figures->threads, rate, wall.median, cpu.median, s.pictures / cpu.median,
                 rows[k].figures->bytesPerFile / 1024.0, rows[k].psnr.c_str());
   }
   std::printf("  tavixctl time over the player's alone:  %s\n",
@@ -365,15 +392,55 @@ bool RunSize(uint32_t width, uint32_t height, int measuredCpu, int serviceCpu,
 
 }  // namespace
 
-int main() {
+int Usage() {
+  std::fprintf(stderr,
+               "usage: export_bench [--pictures N] [--size WxH]... [--processors K]\n"
+               "  N 1-65535, W and H 16-720 and 16-576, K 2 or more and below the processors "
+               "allowed\n");
+  return 2;
+}
+
+int main(int argc, char** argv) {
   const std::vector<int> cpus = bench::AllowedCpus();
   if (cpus.empty()) {
     std::fprintf(stderr, "export_bench: cannot read the processors it may use\n");
     return 1;
   }
+  uint32_t pictureCount = kDefaultPictures;
+  size_t processors = 0;
+  std::vector<std::pair<uint32_t, uint32_t>> sizes;
+  for (int i = 1; i < argc; ++i) {
+    const std::string option = argv[i];
+    if (i + 1 >= argc) return Usage();
+    const std::string value = argv[++i];
+    if (option == "--pictures") {
+      const unsigned long n = std::strtoul(value.c_str(), nullptr, 10);
+      if (n < 1 || n > 65535) return Usage();
+      pictureCount = static_cast<uint32_t>(n);
+    } else if (option == "--size") {
+      unsigned w = 0, h = 0;
+      if (std::sscanf(value.c_str(), "%ux%u", &w, &h) != 2 || w < 16 || w > 720 || h < 16 ||
+          h > 576) {
+        return Usage();
+      }
+      sizes.emplace_back(w, h);
+    } else if (option == "--processors") {
+      const unsigned long k = std::strtoul(value.c_str(), nullptr, 10);
+      if (k < 2 || k >= cpus.size()) return Usage();
+      processors = k;
+    } else {
+      return Usage();
+    }
+  }
+  if (sizes.empty()) sizes = {{352, 288}, {720, 288}};
   // The last processors: the first ones are where `taskset -c 0` runs and most interrupts land.
+  // With --processors the children get the last K and the service the one before them.
   const int measured = cpus.back();
-  const int service = cpus.size() > 1 ? cpus[cpus.size() - 2] : cpus.back();
+  std::vector<int> childCpus;
+  if (processors > 0) childCpus.assign(cpus.end() - static_cast<long>(processors), cpus.end());
+  const int service = processors > 0    ? cpus[cpus.size() - 1 - processors]
+                      : cpus.size() > 1 ? cpus[cpus.size() - 2]
+                                        : cpus.back();
   // The service's threads are started from this thread and inherit its processor.
   if (!bench::PinCallingThread(service)) {
     std::fprintf(stderr, "export_bench: cannot pin to processor %d\n", service);
@@ -388,12 +455,18 @@ int main() {
       measured, bench::CpuListText(cpus).c_str(), service,
       service == measured ? " (only one processor allowed: it shares the measured one)" : "",
       kRounds);
+  if (!childCpus.empty()) {
+    std::printf("tavixctl and ffmpeg on processors %s, each with its default threads\n",
+                bench::CpuListText(childCpus).c_str());
+  }
   const bench::ScratchFolder scratch("tavix_export_bench_");
   if (scratch.Path().empty()) {
     std::fprintf(stderr, "export_bench: cannot make a temporary folder\n");
     return 1;
   }
-  bool ok = RunSize(352, 288, measured, service, scratch.Path());
-  ok = RunSize(720, 288, measured, service, scratch.Path()) && ok;
+  bool ok = true;
+  for (const auto& [width, height] : sizes) {
+    ok = RunSize(width, height, measured, service, childCpus, pictureCount, scratch.Path()) && ok;
+  }
   return ok ? 0 : 1;
 }

@@ -13,6 +13,7 @@
 #include "playback/export/container_sink.h"
 #include "playback/export/export_folder.h"
 #include "playback/export/export_sink.h"
+#include "playback/export/signalling_sink.h"
 #include "playback/play_schedule.h"
 #include "playback/system_time.h"
 #include "resources/string_ids.h"
@@ -22,8 +23,20 @@ namespace playback {
 
 namespace {
 
-// An export has no dialog: nothing to show, nothing to hide.
-class NoHooks final : public RpbClientHooks {};
+// An export has no dialog: nothing to show, nothing to hide. A connection that ends wakes the
+// reading, which would otherwise wait out its bound.
+class ExportHooks final : public RpbClientHooks {
+ public:
+  explicit ExportHooks(ArrivalSignal& arrival) : m_arrival(arrival) {}
+  void CloseRequested() override { m_arrival.Notify(); }
+
+ private:
+  ArrivalSignal& m_arrival;
+};
+
+// The longest the reading waits without a wake: it then looks at the connection and the
+// inactivity timeout again, whatever woke it or not.
+constexpr uint32_t kArrivalWaitMs = 20;
 
 constexpr uint32_t kProgressPeriodMs = 100;
 
@@ -73,6 +86,7 @@ RecordingExport::RecordingExport(RecordingExportSettings settings, ExportProgres
 
 void RecordingExport::Cancel() {
   m_cancelled.store(true, std::memory_order_release);
+  m_arrival.Notify();
   std::lock_guard<std::mutex> guard(m_clientLock);
   // During the connect sequence Run() polls the flag itself, and joining the connect thread
   // here could wait for a name lookup. Past it, Run() may wait for a reply: cutting the
@@ -101,7 +115,8 @@ std::unique_ptr<RecordingSink> RecordingExport::PrepareSink(RpbPlayState& play,
         return nullptr;
     }
     return std::make_unique<ExportSink>(play, m_settings.scrambleKey, m_settings.maskTag,
-                                        m_settings.folder, std::move(folder));
+                                        m_settings.folder, std::move(folder),
+                                        ExportSink::EncodersForThisMachine());
   }
 
   namespace fs = std::filesystem;
@@ -138,11 +153,12 @@ RecordingExportResult RecordingExport::Run() {
 
   // The sink and the play counters outlive the client: its receive thread hands pictures to
   // the sink until the client's teardown joins that thread.
-  NoHooks hooks;
+  ExportHooks hooks(m_arrival);
   RpbPlayState play;
   const std::unique_ptr<RecordingSink> sink = PrepareSink(play, &result);
   if (!sink) return result;
-  RpbClient client(m_settings.login, play, &hooks, sink.get(), m_settings.client);
+  SignallingSink signalling(*sink, m_arrival);
+  RpbClient client(m_settings.login, play, &hooks, &signalling, m_settings.client);
   bool registered = false, started = false;
   {
     std::lock_guard<std::mutex> guard(m_clientLock);
@@ -172,7 +188,9 @@ RecordingExportResult RecordingExport::Run() {
     cancelled = Cancelled();
   }
   client.SetClosing();
-  client.Disconnect();  // every picture the receive thread had is written once this returns
+  // Every picture the receive thread had is handed to the sink once this returns; Complete()
+  // or Discard() then deals with those still being encoded.
+  client.Disconnect();
 
   if (cancelled) {
     sink->Discard();
@@ -218,7 +236,7 @@ void RecordingExport::ReportProgress(uint32_t done, uint32_t total) const {
   if (m_progress) m_progress(std::min(done, total), total);
 }
 
-void RecordingExport::Export(RpbClient& client, const RecordingSink& sink, RpbPlayState& play,
+void RecordingExport::Export(RpbClient& client, RecordingSink& sink, RpbPlayState& play,
                              RecordingExportResult* result) {
   if (!ReachCamera(client, result) || !OpenRecording(client, result)) return;
   if (!ReadPictures(client, sink, play, result) || Cancelled()) return;
@@ -298,7 +316,7 @@ bool RecordingExport::OpenRecording(RpbClient& client, RecordingExportResult* re
   return true;
 }
 
-bool RecordingExport::ReadPictures(RpbClient& client, const RecordingSink& sink, RpbPlayState& play,
+bool RecordingExport::ReadPictures(RpbClient& client, RecordingSink& sink, RpbPlayState& play,
                                    RecordingExportResult* result) {
   const uint32_t n = play.pictures.load();
   const uint32_t first = play.requested.load();
@@ -313,8 +331,10 @@ bool RecordingExport::ReadPictures(RpbClient& client, const RecordingSink& sink,
   uint32_t lastChange = lastProgress;
   // Requests go out as the play timer sends them (a new batch when fewer than 4 asked-for
   // pictures are still unshown), but without the 33 ms pause between ticks: nothing is shown
-  // on a screen, so the pictures come as fast as the recorder and the decoder allow.
+  // on a screen, so the pictures come as fast as the recorder and the decoder allow. Between
+  // requests the loop sleeps until a picture is shown, the connection ends or a cancel comes.
   for (;;) {
+    const uint64_t seen = m_arrival.Generation();
     if (Cancelled()) return false;
     if (sink.Failed() != RecordingSink::Failure::kNone) {
       client.StopFile();  // the recorder keeps no file open for a client that gave up
@@ -326,8 +346,8 @@ bool RecordingExport::ReadPictures(RpbClient& client, const RecordingSink& sink,
     if (tick == PlayTick::kFinished) break;
     if (tick == PlayTick::kRequest && r < n) {
       if (!client.ReadFrames()) break;
-    } else {
-      platform::SleepMs(1);
+    } else if (s == play.shown.load() && !client.Stopped()) {
+      m_arrival.WaitPast(seen, kArrivalWaitMs);
     }
     if (s != lastShown) {
       lastShown = s;
@@ -345,8 +365,9 @@ bool RecordingExport::ReadPictures(RpbClient& client, const RecordingSink& sink,
   return true;
 }
 
-void RecordingExport::Finish(RpbClient& client, const RecordingSink& sink, const RpbPlayState& play,
+void RecordingExport::Finish(RpbClient& client, RecordingSink& sink, const RpbPlayState& play,
                              RecordingExportResult* result) {
+  sink.AwaitWritten();
   switch (sink.Failed()) {
     case RecordingSink::Failure::kNone:
       break;

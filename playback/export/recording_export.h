@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "playback/export/arrival_signal.h"
 #include "playback/rpb_client.h"
 #include "playback/rpb_texts.h"
 
@@ -115,23 +116,23 @@ class RecordingExport {
   // Any thread, also from the progress callback, before, during or after Run(): a Run() that
   // has not ended yet ends within a few tens of milliseconds, also while a request waits for
   // its reply (the connection is cut), and returns kCancelled after removing the files it
-  // wrote, and the folders it made when they are empty. Waits at most for the picture being
+  // wrote, and the folders it made when they are empty. Waits at most for the pictures being
   // written at that moment.
   void Cancel();
 
  private:
   // From the connect on; leaves the outcome and what is known of the recording in `result`.
   // Each step returns false when the export ends there (the outcome is set unless cancelled).
-  void Export(RpbClient& client, const RecordingSink& sink, RpbPlayState& play,
+  void Export(RpbClient& client, RecordingSink& sink, RpbPlayState& play,
               RecordingExportResult* result);
   bool ReachCamera(RpbClient& client, RecordingExportResult* result);
   bool OpenRecording(RpbClient& client, RecordingExportResult* result);
   // Asks for the pictures in batches until all have come, the connection ends or a picture
   // cannot be written; false on the inactivity timeout and on a cancel.
-  bool ReadPictures(RpbClient& client, const RecordingSink& sink, RpbPlayState& play,
+  bool ReadPictures(RpbClient& client, RecordingSink& sink, RpbPlayState& play,
                     RecordingExportResult* result);
   // Tells what the reading came to and closes the file.
-  void Finish(RpbClient& client, const RecordingSink& sink, const RpbPlayState& play,
+  void Finish(RpbClient& client, RecordingSink& sink, const RpbPlayState& play,
               RecordingExportResult* result);
   // Checks where the pictures are to go and makes the sink for them; null with the outcome
   // in `result` when they cannot go there.
@@ -146,6 +147,8 @@ class RecordingExport {
   const RecordingExportSettings m_settings;
   const ExportProgress m_progress;
   std::atomic<bool> m_cancelled{false};
+  // Wakes the reading: a picture shown, the connection ended, a cancel.
+  ArrivalSignal m_arrival;
 
   // Guards the connection as Cancel() sees it: the client while Run() uses it, and whether it
   // is past the connect sequence (before that, Run() watches the flag itself).

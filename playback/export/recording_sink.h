@@ -27,6 +27,11 @@ class RecordingSink : public RpbPictureSink {
   // What failed, for the user ("cannot write ..."); empty before a failure.
   virtual std::string FailureText() const = 0;
 
+  // Waits until every picture handed over so far is kept, or keeping failed (bounded by the
+  // time a stuck write is given). A sink that keeps each picture as it comes has nothing to
+  // wait for.
+  virtual void AwaitWritten() {}
+
   // Once the receive thread has ended: completes what was written (false, with Failed() and
   // FailureText() set, when that fails), or takes away everything the export wrote.
   virtual bool Complete() = 0;

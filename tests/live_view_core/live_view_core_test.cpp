@@ -402,7 +402,11 @@ TEST(LiveViewCore, ImageSnapshotSavesWhatTheTransferModeDelivers) {
     }));
 
     view.core->RequestSnapshot();
-    ASSERT_TRUE(view.RunUntil([&] { return std::filesystem::exists(file); }));
+    // The file is in place a moment before the request is marked done on the presenting
+    // thread; both are waited for.
+    ASSERT_TRUE(view.RunUntil([&] {
+      return std::filesystem::exists(file) && !view.core->Presentation().Snapshot().Requested();
+    }));
     const std::vector<uint8_t> saved = ReadBytes(file);
     ASSERT_FALSE(saved.empty());
     const std::vector<std::vector<uint8_t>> sent = kept->Stills();

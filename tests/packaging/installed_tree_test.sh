@@ -12,10 +12,11 @@ trap 'rm -rf "$work"' EXIT
 cmake --install "$build" --prefix "$work/usr" >/dev/null
 
 expected=(
-  bin/tavixctl bin/tavix-recorder-sim
+  bin/tavixctl bin/tavix-recorder-sim bin/tavix-bridge
   share/tavix/PTZSetup_New/Info.ini share/tavix/PTZSetup_New/PelcoD.ini
   share/tavix/PTZSetup_New/PelcoP.ini
   share/man/man1/tavixctl.1.gz share/man/man1/tavix-recorder-sim.1.gz
+  share/man/man1/tavix-bridge.1.gz
   share/bash-completion/completions/tavixctl
 )
 if [[ $gui == ON ]]; then

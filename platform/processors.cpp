@@ -1,0 +1,22 @@
+// UsableProcessors from the affinity mask, which the processor count of the whole machine
+// ignores.
+#include "platform/processors.h"
+
+#include <sched.h>
+
+#include <thread>
+
+namespace platform {
+
+int UsableProcessors() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) {
+    const int count = CPU_COUNT(&set);
+    if (count > 0) return count;
+  }
+  const unsigned all = std::thread::hardware_concurrency();
+  return all > 0 ? static_cast<int>(all) : 1;
+}
+
+}  // namespace platform
