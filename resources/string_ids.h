@@ -249,4 +249,53 @@ enum StatusText : uint32_t {
   kTextNoAlarm = 61414,
 };
 
+// Texts of the live view's window: its title, the status bar, the meaning of the control labels
+// and the outcome of the commands given to the recorder.
+enum LiveViewText : uint32_t {
+  kTextConnected = 61501,
+  kTextPicturesPerSecond = 61502,  // %1 is the rate with one decimal
+  kTextCameraControlGranted = 61503,
+  kTextCameraControlWithheld = 61504,
+  kTextModuleControlGranted = 61505,
+  kTextModuleControlWithheld = 61506,
+  kTextTimeTip = 61507,
+  kTextWaitTip = 61508,
+  kTextIoTimeTip = 61509,
+  kTextIoWaitTip = 61510,
+  kTextSnapshotSaved = 61511,  // %1 is the file's path
+  kTextMonitoringCurrentStarted = 61512,
+  kTextMonitoringCurrentStopped = 61513,
+  kTextMonitoringAllStarted = 61514,
+  kTextMonitoringAllStopped = 61515,
+  kTextCommandNotTaken = 61516,
+  kTextLiveTitle = 61517,        // %1 the recorder (host:port), %2 the camera or view
+  kTextLiveTitleNoView = 61518,  // %1 the recorder
+};
+
+// Texts of the main window's menus, the about box and the keyboard shortcuts.
+enum HelpText : uint32_t {
+  kTextMenuFile = 61601,
+  kTextMenuQuit = 61602,
+  kTextMenuHelp = 61603,
+  kTextMenuShortcuts = 61604,
+  kTextMenuAbout = 61605,
+  kTextAboutTitle = 61606,
+  kTextAboutText = 61607,  // %1 is the version
+  kTextShortcutsTitle = 61608,
+  kTextShortcutKey = 61609,
+  kTextShortcutAction = 61610,
+  kTextShortcutsLiveView = 61611,
+  kTextShortcutsMainWindow = 61612,
+  kTextShortcutFullScreen = 61613,
+  kTextShortcutLeaveFullScreen = 61614,
+  kTextShortcutEndLiveView = 61615,
+  kTextShortcutNextView = 61616,
+  kTextShortcutPreviousView = 61617,
+  kTextShortcutArrows = 61618,
+  kTextShortcutEnter = 61619,
+  kTextShortcutBack = 61620,
+  kTextShortcutQuit = 61621,
+  kTextShortcutDoubleClick = 61622,
+};
+
 }  // namespace res

@@ -2,7 +2,6 @@
 // shown and hidden as the window-free FunctionBars state says.
 #pragma once
 
-#include <QIcon>
 #include <QWidget>
 
 #include <atomic>
@@ -28,6 +27,9 @@ class FunctionBarWidgets {
   void Sync(const liveview::FunctionBars& bars);
   // Enables or disables the buttons of `command_id` on every bar that has one.
   void SetEnabled(uint32_t command_id, bool enabled);
+  // Shows the button of `command_id` checked or not: the active quality and size, the turned
+  // picture and the camera status view show so. Other buttons have no checked look.
+  void SetChecked(uint32_t command_id, bool checked);
   // True while the user holds the button of `command_id` down. Camera control asks this from
   // its own thread to repeat a held move, zoom or focus button; safe from any thread.
   bool IsPressed(uint32_t command_id) const;
@@ -50,8 +52,5 @@ class FunctionBarWidgets {
   // may read it while the user-interface thread writes.
   std::map<uint32_t, std::atomic<bool>> m_pressed;
 };
-
-// The 16 x 16 picture of a command's button, drawn in code.
-QIcon CommandIcon(uint32_t command_id);
 
 }  // namespace app

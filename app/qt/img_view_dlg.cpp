@@ -1,5 +1,6 @@
 // ImgViewDlg: the picture area, the bottom row, the camera box, the session's events and the
-// closing reports. The function bars' commands and the keys and taps have files of their own.
+// closing reports. The function bars' commands, the keys and taps, and the title, status bar
+// and remembered place have files of their own.
 #include "app/qt/img_view_dlg.h"
 
 #include <QComboBox>
@@ -7,6 +8,7 @@
 #include <QLineEdit>
 #include <QResizeEvent>
 #include <QShowEvent>
+#include <QStatusBar>
 #include <QTimer>
 
 #include "app/qt/connecting_panel.h"
@@ -14,7 +16,10 @@
 #include "app/qt/message_box.h"
 #include "app/qt/text.h"
 #include "live/session_messages.h"
+#include "liveview/session/live_view_memory.h"
+#include "liveview/session/live_view_status.h"
 #include "platform/qt/dialog_builder.h"
+#include "platform/settings/registry.h"
 #include "platform/tick.h"
 #include "ptz/control_channel.h"
 #include "resources/dialog_templates.h"
@@ -24,9 +29,9 @@ namespace app {
 
 namespace {
 
-// The dialog's size when nothing else asks for one: the handheld's portrait screen, doubled.
-constexpr int kDefaultWidth = 480;
-constexpr int kDefaultHeight = 640;
+// The status bar follows the session twice a second: often enough for the picture rate and
+// a snapshot's file, rarely enough to cost nothing.
+constexpr int kStatusPeriodMs = 500;
 
 liveview::PresenterSettings PresenterSettingsFor(const ConnectSettings& settings) {
   liveview::PresenterSettings presenter;
@@ -83,14 +88,29 @@ ImgViewDlg::ImgViewDlg(const ConnectSettings& settings, QWidget* parent)
   });
   // Created after the picture area, so they lie over its top edge.
   m_barWidgets = std::make_unique<FunctionBarWidgets>(this, [this](uint32_t id) { Command(id); });
+  m_statusBar = new QStatusBar(this);
+  m_statusBar->setSizeGripEnabled(false);
+  m_statusFields = new QLabel(m_statusBar);
+  m_statusFields->setContentsMargins(4, 0, 8, 0);
+  m_statusBar->addPermanentWidget(m_statusFields);
+  m_statusTimer = new QTimer(this);
+  m_statusTimer->setInterval(kStatusPeriodMs);
+  QObject::connect(m_statusTimer, &QTimer::timeout, this, [this] { RefreshStatus(); });
+  m_recorder = liveview::RecorderName(settings.host, settings.port);
   // Camera control's worker repeats the buttons held down; the bars outlive its session.
   m_core->SetHeldButtons([this](uint32_t id) { return m_barWidgets->IsPressed(id); });
   // Keys and taps reach the dialog whichever of its controls has the focus.
   for (QObject* watched :
        std::initializer_list<QObject*>{this, m_picture, m_cameraBox, m_timeEdit, m_ioEdit})
     watched->installEventFilter(this);
-  // Sized only now: laying out the bottom row tells the core the row's height.
-  resize(kDefaultWidth, kDefaultHeight);
+  // Placed only now: laying out the bottom row tells the core the row's height. The camera or
+  // view last watched on this recorder is the first one asked for.
+  {
+    platform::Registry registry;
+    m_core->Logic().PreferEntry(liveview::LoadLastView(registry, m_recorder));
+    PlaceWindow(registry);
+  }
+  UpdateTitle();
   QObject::connect(m_cameraBox, &QComboBox::activated, this,
                    [this](int index) { ChooseCamera(index); });
   m_cameraBox->SetOpenHandler([this] { CameraListOpening(); });
@@ -120,16 +140,24 @@ void ImgViewDlg::showEvent(QShowEvent* event) {
   if (m_started) return;
   m_started = true;
   LayoutBottomRow();
-  m_timeLabel->setText(Text(res::kTextTime));
-  m_ioLabel->setText(Text(res::kTextIoTime));
+  ShowControlLabel(m_timeLabel, false, true);
+  ShowControlLabel(m_ioLabel, true, true);
   // A failed start has closed the core with its message; the report shows it and ends.
   m_core->Start();
+  m_statusTimer->start();
+  RefreshStatus();
   AfterSessionEvent();
 }
 
 void ImgViewDlg::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);
-  m_picture->setGeometry(rect());
+  Relayout();
+}
+
+void ImgViewDlg::Relayout() {
+  const int status = m_statusBar->isHidden() ? 0 : m_statusBar->sizeHint().height();
+  m_picture->setGeometry(0, 0, width(), height() - status);
+  m_statusBar->setGeometry(0, height() - status, width(), status);
   m_barWidgets->Layout(width());
   m_core->SetBarHeight(m_barWidgets->Height());
   LayoutBottomRow();
@@ -163,6 +191,7 @@ void ImgViewDlg::SyncCameraBox() {
     m_cameraBox->addItem(QString::fromLatin1(entry.data(), static_cast<qsizetype>(entry.size())));
   m_cameraBox->setCurrentIndex(box.HasSelection() ? box.selection : -1);
   m_cameraBox->setEnabled(!box.entries.empty());
+  UpdateTitle();
 }
 
 void ImgViewDlg::CameraListOpening() {
@@ -196,9 +225,11 @@ void ImgViewDlg::AfterSessionEvent() {
     m_boxFilled = true;
     SyncCameraBox();
     ApplySessionCapabilities();
+    RefreshStatus();
     if (m_onConnected) QTimer::singleShot(0, this, m_onConnected);
   }
   RefreshCapabilities();
+  ShowSnapshotOutcome();
   const bool report = m_core->Closed() || m_core->Messages().size() > m_messagesShown;
   if (!report || m_reportScheduled || m_ending) return;
   m_reportScheduled = true;
@@ -231,7 +262,10 @@ void ImgViewDlg::done(int result) {
   m_ending = true;
   // An open alarm dialog ends with the live view; its modal loop returns after this one.
   if (m_alarmDialog) m_alarmDialog->reject();
+  m_statusTimer->stop();
   m_core->TearDown();
+  Remember();
+  RefreshStatus();
   QDialog::done(result);
 }
 

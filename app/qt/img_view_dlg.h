@@ -6,17 +6,27 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "app/core/connect_settings.h"
 #include "app/qt/function_bar_widgets.h"
+#include "live/command_queue.h"
 #include "liveview/presentation/live_view_core.h"
 #include "liveview/session/function_bars.h"
+#include "liveview/session/picture_rate.h"
 #include "liveview/session/view_navigation.h"
 #include "platform/qt/drop_down_box.h"
 #include "platform/qt/qt_window.h"
 
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
+class QStatusBar;
+class QTimer;
+
+namespace platform {
+class Registry;
+}
 
 namespace app {
 
@@ -75,6 +85,17 @@ class ImgViewDlg final : public QDialog {
   // The I/O alarm dialog while "Get Input" has it open; null otherwise.
   IoControlDlg* AlarmDialog() const { return m_alarmDialog; }
 
+  // The status bar at the bottom: its fields (connection, pictures per second, quality, size,
+  // grant of control) and the message shown for a while after a command or a snapshot.
+  QStatusBar& StatusBar() const { return *m_statusBar; }
+  QString StatusFields() const;
+  QString StatusMessage() const;
+  // Reads the session's state into the title and the status bar now; a timer does so twice a
+  // second.
+  void RefreshStatus();
+  // "host:port" of the recorder, as the title and the remembered views name it.
+  const std::string& RecorderName() const { return m_recorder; }
+
  protected:
   void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
@@ -84,6 +105,19 @@ class ImgViewDlg final : public QDialog {
 
  private:
   void LayoutBottomRow();
+  // The picture area above the status bar (which full screen hides), and the bottom row.
+  void Relayout();
+  // Opens where the window was left, or at the size that fits the picture.
+  void PlaceWindow(platform::Registry& registry);
+  // Keeps the window's place and the camera or view on screen for the next live view.
+  void Remember();
+  void UpdateTitle();
+  // The status bar's message after a command: the recorder's confirmation, or why nothing
+  // happened.
+  void ShowOutcome(uint32_t command_id, live::CommandHandOff result);
+  // A snapshot that ended since the last look shows its file (or its failure) for a while.
+  void ShowSnapshotOutcome();
+  void ShowControlLabel(QLabel* label, bool io, bool granted);
   void AfterSessionEvent();
   void ShowReportsAndMaybeClose();
   void SyncCameraBox();
@@ -107,13 +141,17 @@ class ImgViewDlg final : public QDialog {
   void ShowValueControls(bool shown);
   void ControlStateChanged();
   bool KeyDown(int key);
-  // F11 and Escape for full screen, Ctrl+W to end the live view; true when the key was one.
-  bool WindowKey(int key, Qt::KeyboardModifiers modifiers);
+  // The keys of the shortcut table: bar commands, Back, the next or previous view, full screen
+  // (F11, Escape), the end of the live view (Ctrl+W) and the shortcut list (F1). True when the
+  // key was one of them.
+  bool ShortcutKey(const QKeyEvent& event);
+  // Shows the camera box's entry `delta` places on, if there is one.
+  void StepView(int delta);
   bool KeyUp(int key);
   void MoveHighlight(liveview::Direction direction);
-  bool AboveBottomRow(QPoint global) const;
-  void Tap(QPoint global, QPoint client);
-  void DoubleClick(QPoint global);
+  bool AboveBottomRow(QPoint client) const;
+  void Tap(QPoint client);
+  void DoubleClick(QPoint client);
   bool TapCell(QPoint client);
   void EnterFullScreen();
   void LeaveFullScreen();
@@ -139,6 +177,12 @@ class ImgViewDlg final : public QDialog {
   bool m_pressSwitchedFullScreen = false;
   Capabilities m_applied;
   IoControlDlg* m_alarmDialog = nullptr;
+  QStatusBar* m_statusBar = nullptr;
+  QLabel* m_statusFields = nullptr;
+  QTimer* m_statusTimer = nullptr;
+  liveview::PictureRate m_rate;
+  std::string m_recorder;
+  uint32_t m_snapshotsSeen = 0;
   ConnectingPanel* m_connecting = nullptr;  // a child of the picture area
   std::function<void()> m_onConnected;
 

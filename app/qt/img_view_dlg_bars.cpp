@@ -5,7 +5,10 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <optional>
+
 #include "app/qt/text.h"
+#include "live/hello_kind.h"
 #include "live/session_messages.h"
 #include "live/wire_formats.h"
 #include "liveview/session/view_commands.h"
@@ -47,6 +50,9 @@ void ImgViewDlg::RefreshCapabilities() {
 
 void ImgViewDlg::ApplyCapabilities(uint32_t bits, bool has_ptz, uint32_t modules) {
   m_bars.ApplyCapabilities(bits, has_ptz, modules);
+  // A tagged recorder has no request for these; their buttons would only pretend.
+  if (live::ClassifyHello(m_core->Session().hello) == live::HelloKind::kTagged)
+    m_bars.WithdrawUnsentCommands();
   m_applied = {bits, has_ptz, modules};
   // A camera without pan/tilt/zoom and a recorder without modules have no control value.
   live::LiveSession& session = m_core->Session();
@@ -61,6 +67,19 @@ void ImgViewDlg::ApplyCapabilities(uint32_t bits, bool has_ptz, uint32_t modules
 
 void ImgViewDlg::SyncBars() {
   m_barWidgets->Sync(m_bars);
+  // The buttons of what is in force show checked: the quality and size the recorder was
+  // given, the turned picture, the status view.
+  namespace cmd = liveview::command;
+  const liveview::LiveViewLogic& logic = m_core->Logic();
+  const std::optional<liveview::Quality> quality = logic.ActiveQuality();
+  const std::optional<liveview::PictureSize> size = logic.ActivePictureSize();
+  m_barWidgets->SetChecked(cmd::kHighQuality, quality == liveview::Quality::kHigh);
+  m_barWidgets->SetChecked(cmd::kMidQuality, quality == liveview::Quality::kMid);
+  m_barWidgets->SetChecked(cmd::kLowQuality, quality == liveview::Quality::kLow);
+  m_barWidgets->SetChecked(cmd::kSize320, size == liveview::PictureSize::k320x240);
+  m_barWidgets->SetChecked(cmd::kSize176, size == liveview::PictureSize::k176x144);
+  m_barWidgets->SetChecked(cmd::kRotate, m_core->Session().rotated.load() != 0);
+  m_barWidgets->SetChecked(cmd::kViewCameraStatus, m_core->Session().cameraStatusView.load() != 0);
   if (!m_fullScreen) ShowValueControls(true);
   // Camera control's worker reads the I/O mode and the module from its own thread. On the way
   // into I/O mode the output buttons take the module's present grant at once, before the
@@ -98,10 +117,10 @@ void ImgViewDlg::ControlStateChanged() {
   if (m_bars.IoMode()) {
     for (uint32_t id = 32848; id <= 32863; ++id) m_barWidgets->SetEnabled(id, granted);
     m_barWidgets->SetEnabled(liveview::command::kForceOutput, granted);
-    m_ioLabel->setText(Text(granted ? res::kTextIoTime : res::kTextIoWait));
+    ShowControlLabel(m_ioLabel, true, granted);
   } else {
     for (uint32_t id : kCameraControlButtons) m_barWidgets->SetEnabled(id, granted);
-    m_timeLabel->setText(Text(granted ? res::kTextTime : res::kTextWait));
+    ShowControlLabel(m_timeLabel, false, granted);
   }
   m_timeEdit->setText(QString::number(session.cameraControlValue.load()));
   m_ioEdit->setText(QString::number(session.ioControlValue.load()));
@@ -126,6 +145,9 @@ void ImgViewDlg::Command(uint32_t id) {
   }
   const bool ptz = session.cameraHasPtz.load() != 0;
   bool statusOff = false;
+  // The commands the recorder is given: how the hand-off went is shown in the status bar.
+  std::optional<live::CommandHandOff> outcome;
+  liveview::LiveViewLogic& logic = m_core->Logic();
   switch (id) {
     case cmd::kFocusFunction:
       statusOff = m_bars.EnterFocus(ptz);
@@ -171,47 +193,48 @@ void ImgViewDlg::Command(uint32_t id) {
       break;
     case cmd::kViewCameraStatus:
     case 32880:
-      liveview::ToggleCameraStatusView(session);
+      outcome = liveview::ToggleCameraStatusView(session);
       m_picture->Post(platform::kWmPaint);
       break;
     case cmd::kHighQuality:
-      liveview::QueueQuality(session, liveview::Quality::kHigh);
+      outcome = logic.SetQuality(liveview::Quality::kHigh);
       break;
     case cmd::kMidQuality:
-      liveview::QueueQuality(session, liveview::Quality::kMid);
+      outcome = logic.SetQuality(liveview::Quality::kMid);
       break;
     case cmd::kLowQuality:
-      liveview::QueueQuality(session, liveview::Quality::kLow);
+      outcome = logic.SetQuality(liveview::Quality::kLow);
       break;
     case cmd::kRotate:
-      liveview::QueueRotate(session);
+      outcome = liveview::QueueRotate(session);
       break;
     case cmd::kSnapshot:
       m_core->RequestSnapshot();
       break;
     case cmd::kSize320:
-      liveview::QueuePictureSize(session, liveview::PictureSize::k320x240);
+      outcome = logic.SetPictureSize(liveview::PictureSize::k320x240);
       break;
     case cmd::kSize176:
-      liveview::QueuePictureSize(session, liveview::PictureSize::k176x144);
+      outcome = logic.SetPictureSize(liveview::PictureSize::k176x144);
       break;
     case cmd::kCurrentMonitoring:
-      liveview::QueueMonitoring(session, liveview::Monitoring::kStartCurrent);
+      outcome = liveview::QueueMonitoring(session, liveview::Monitoring::kStartCurrent);
       break;
     case cmd::kStopCurrentMonitoring:
-      liveview::QueueMonitoring(session, liveview::Monitoring::kStopCurrent);
+      outcome = liveview::QueueMonitoring(session, liveview::Monitoring::kStopCurrent);
       break;
     case cmd::kStartAllMonitoring:
-      liveview::QueueMonitoring(session, liveview::Monitoring::kStartAll);
+      outcome = liveview::QueueMonitoring(session, liveview::Monitoring::kStartAll);
       break;
     case cmd::kStopAllMonitoring:
-      liveview::QueueMonitoring(session, liveview::Monitoring::kStopAll);
+      outcome = liveview::QueueMonitoring(session, liveview::Monitoring::kStopAll);
       break;
     default:
       // Every command of the bars has its handler above; other ids are no command.
       return;
   }
   FinishBarCommand(statusOff);
+  if (outcome) ShowOutcome(id, *outcome);
   // A command the recorder could not be given is reported now, not at the next tick.
   AfterSessionEvent();
 }

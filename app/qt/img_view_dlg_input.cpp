@@ -1,12 +1,17 @@
-// ImgViewDlg's keys and taps: the direction keys' highlight, the action key's toggle and long
-// press, taps on split-view cells, and full screen (taps, F11, a double-click, Escape).
+// ImgViewDlg's keys and taps: the shortcut table's keys, the direction keys' highlight, the
+// action key's toggle and long press, taps on split-view cells, and full screen (taps, F11, a
+// double-click, Escape).
 #include "app/qt/img_view_dlg.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QStatusBar>
 
+#include "app/qt/shortcuts_dialog.h"
+#include "liveview/session/shortcuts.h"
 #include "platform/tick.h"
 
 namespace app {
@@ -24,7 +29,7 @@ bool ImgViewDlg::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
     case QEvent::KeyPress: {
       auto* key = static_cast<QKeyEvent*>(event);
-      if (WindowKey(key->key(), key->modifiers())) return true;
+      if (ShortcutKey(*key)) return true;
       // A held action key repeats; its press counts from the first key-down.
       if (key->isAutoRepeat() && IsActionKey(key->key())) return true;
       return KeyDown(key->key());
@@ -37,13 +42,13 @@ bool ImgViewDlg::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonPress: {
       auto* mouse = static_cast<QMouseEvent*>(event);
       if (watched != m_picture || mouse->button() != Qt::LeftButton) break;
-      Tap(mouse->globalPosition().toPoint(), mouse->position().toPoint());
+      Tap(mouse->position().toPoint());
       return true;
     }
     case QEvent::MouseButtonDblClick: {
       auto* mouse = static_cast<QMouseEvent*>(event);
       if (watched != m_picture || mouse->button() != Qt::LeftButton) break;
-      DoubleClick(mouse->globalPosition().toPoint());
+      DoubleClick(mouse->position().toPoint());
       return true;
     }
     default:
@@ -55,26 +60,65 @@ bool ImgViewDlg::eventFilter(QObject* watched, QEvent* event) {
 void ImgViewDlg::keyPressEvent(QKeyEvent* event) {
   // The dialog's own Escape would reject it and so end the session; here it only leaves
   // full screen.
-  if (WindowKey(event->key(), event->modifiers())) return;
+  if (ShortcutKey(*event)) return;
+  // Nor does Escape with a modifier held.
+  if (event->key() == Qt::Key_Escape) {
+    if (m_fullScreen) LeaveFullScreen();
+    return;
+  }
   QDialog::keyPressEvent(event);
 }
 
-bool ImgViewDlg::WindowKey(int key, Qt::KeyboardModifiers modifiers) {
-  switch (key) {
-    case Qt::Key_F11:
+bool ImgViewDlg::ShortcutKey(const QKeyEvent& event) {
+  using liveview::ShortcutAction;
+  const QString keys = QKeySequence(event.keyCombination()).toString(QKeySequence::PortableText);
+  const liveview::Shortcut* shortcut =
+      liveview::FindShortcut(liveview::ShortcutScope::kLiveView, keys.toStdString());
+  if (!shortcut) return false;
+  // A held key gives its command once, not a snapshot for every repeat.
+  if (event.isAutoRepeat()) return true;
+  switch (shortcut->action) {
+    case ShortcutAction::kCommand:
+      // Only what the bars offer: a key never gives a command whose button is withheld.
+      if (m_core->Connected() && !m_bars.ShownBars().empty() && !m_bars.Hidden(shortcut->command))
+        Command(shortcut->command);
+      break;
+    case ShortcutAction::kBack:
+      if (const uint32_t back = m_bars.BackCommand()) Command(back);
+      break;
+    case ShortcutAction::kNextView:
+      StepView(1);
+      break;
+    case ShortcutAction::kPreviousView:
+      StepView(-1);
+      break;
+    case ShortcutAction::kFullScreen:
       ToggleFullScreen();
-      return true;
-    case Qt::Key_Escape:
+      break;
+    case ShortcutAction::kLeaveFullScreen:
       if (m_fullScreen) LeaveFullScreen();
-      return true;
-    case Qt::Key_W:
-      if (!(modifiers & Qt::ControlModifier)) return false;
+      break;
+    case ShortcutAction::kEndLiveView:
       // As the window's close button: the dialog ends and its session with it.
       close();
-      return true;
-    default:
+      break;
+    case ShortcutAction::kShowShortcuts:
+      OpenShortcutsDialog(this);
+      break;
+    case ShortcutAction::kQuit:
+    case ShortcutAction::kLaunch:
+    case ShortcutAction::kListed:
       return false;
   }
+  return true;
+}
+
+void ImgViewDlg::StepView(int delta) {
+  if (!m_core->Connected() || m_core->Closed()) return;
+  const liveview::CameraBox& box = m_core->Logic().Box();
+  const int entry = box.selection + delta;
+  if (box.selection < 0 || entry < 0 || entry >= static_cast<int>(box.entries.size())) return;
+  ChooseCamera(entry);
 }
 
 // Returns true when the key is eaten.
@@ -136,16 +180,16 @@ void ImgViewDlg::MoveHighlight(liveview::Direction direction) {
 }
 
 // A tap on the picture: taps above the bottom row switch full screen and may open a cell. The
-// limit is taken in screen coordinates against the window's height, as the handheld did, so a
-// dialog placed lower on the screen moves it up by its top offset.
-bool ImgViewDlg::AboveBottomRow(QPoint global) const {
-  return global.y() <= frameGeometry().height() - m_cameraBox->frameGeometry().height();
+// limit is the top of the bottom row in the picture area, wherever the window lies on the
+// desktop (the handheld's limit, in screen coordinates, moved with the dialog's place).
+bool ImgViewDlg::AboveBottomRow(QPoint client) const {
+  return client.y() <= m_picture->height() - m_cameraBox->height();
 }
 
-void ImgViewDlg::Tap(QPoint global, QPoint client) {
+void ImgViewDlg::Tap(QPoint client) {
   const bool wasFullScreen = m_fullScreen;
   m_pressSwitchedFullScreen = false;
-  if (!AboveBottomRow(global)) return;
+  if (!AboveBottomRow(client)) return;
   if (m_fullScreen) {
     LeaveFullScreen();
     TapCell(client);
@@ -158,10 +202,10 @@ void ImgViewDlg::Tap(QPoint global, QPoint client) {
 
 // The double-click's first press was a tap; the double-click switches full screen unless
 // that tap already did.
-void ImgViewDlg::DoubleClick(QPoint global) {
+void ImgViewDlg::DoubleClick(QPoint client) {
   const bool switched = m_pressSwitchedFullScreen;
   m_pressSwitchedFullScreen = false;
-  if (!AboveBottomRow(global) || switched) return;
+  if (!AboveBottomRow(client) || switched) return;
   ToggleFullScreen();
 }
 
@@ -181,9 +225,11 @@ void ImgViewDlg::EnterFullScreen() {
   m_cameraBox->hide();
   m_cameraLabel->hide();
   ShowValueControls(false);
+  m_statusBar->hide();
   m_fullScreen = true;
   // The desktop's own full screen stands in for the handheld's shell call.
   window()->showFullScreen();
+  Relayout();
   m_core->SetFullScreen(true);
   m_picture->Post(platform::kWmPaint);
 }
@@ -192,8 +238,10 @@ void ImgViewDlg::LeaveFullScreen() {
   m_cameraBox->show();
   m_cameraLabel->show();
   ShowValueControls(true);
+  m_statusBar->show();
   m_fullScreen = false;
   window()->showNormal();
+  Relayout();
   m_core->SetFullScreen(false);
   m_picture->Post(platform::kWmPaint);
 }

@@ -24,14 +24,25 @@ class CMainFrame final : public QMainWindow {
   CPpctavixView& View() { return *m_view; }
   // The command bar's action for a command id; null for any other id.
   QAction* Command(int id) const;
+  // The menus' actions: File's two launches and Quit (Ctrl+Q), Help's Keyboard Shortcuts (F1)
+  // and About Tavix.
+  QAction* QuitAction() const { return m_quit; }
+  QAction* ShortcutsAction() const { return m_shortcuts; }
+  QAction* AboutAction() const { return m_about; }
+  // Runs the about box modally: the program's name and version.
+  void ShowAbout();
 
  private:
   void OnCommand(uint32_t id);
   // Brings the network up, up to twice; false after "Cannot StartUp the Network" was shown.
   bool NetworkUp();
+  void BuildMenus();
 
   CPpctavixView* m_view;
   QToolBar* m_commandBar;  // built from toolbar 136
+  QAction* m_quit = nullptr;
+  QAction* m_shortcuts = nullptr;
+  QAction* m_about = nullptr;
 };
 
 }  // namespace app

@@ -64,6 +64,7 @@ CPpctavixApp::~CPpctavixApp() {
 
 void CPpctavixApp::InitInstance() {
   QApplication::setApplicationName(QStringLiteral("tavix"));
+  QApplication::setApplicationVersion(QStringLiteral(TAVIX_VERSION));
   m_mainFrame = std::make_unique<CMainFrame>(*this);
   m_mainFrame->setWindowTitle(Text(res::kTextWelcomeTavix));
   m_mainFrame->show();

@@ -6,6 +6,7 @@
 
 #include "live/session_messages.h"
 #include "liveview/presentation/connecting_text.h"
+#include "liveview/presentation/overlays.h"
 #include "media/decode/decode_still.h"
 #include "media/snapshot/snapshot_file.h"
 #include "platform/tick.h"
@@ -291,35 +292,20 @@ platform::Font* Presenter::FontFor(int height, int escapement) {
   return slot.get();
 }
 
-void Presenter::DrawCellHighlight(const ViewFacts& facts) {
-  const int count = facts.splitCells;
-  const int position =
-      HighlightPosition(count, m_session.selectedSubPicture.load(), m_session.rotated.load() != 0);
-  if (position < 0) return;
-  const CellRects cells = BitmapCellRects(m_picture.width, m_picture.height);
-  const Rect cell = count == 16  ? cells.grid4[position]
-                    : count == 9 ? cells.grid3[position]
-                                 : cells.grid2[position];
-  platform::FrameRect(platform::CanvasOf(m_picture), cell, 2, kRed);
-}
-
-void Presenter::DrawCameraName(const ViewFacts& facts) {
+// The overlays go on the window after the stretch, at the window's resolution: drawn into the
+// recorder's small picture they would be scaled with it, blurred and out of proportion.
+void Presenter::DrawOverlays(const platform::Canvas& canvas, const ViewFacts& facts,
+                             const Placement& place) {
+  const int position = HighlightPosition(facts.splitCells, m_session.selectedSubPicture.load(),
+                                         m_session.rotated.load() != 0);
+  if (position >= 0) DrawHighlightOverlay(canvas, place, facts.splitCells, position);
   if (facts.selection < 0 || facts.selection >= facts.cameraCount || facts.cameraName.empty())
     return;
-  const bool rotated = m_session.rotated.load() != 0;
-  platform::Font* font = FontFor(m_picture.width == 176 ? 12 : 24, rotated ? 2700 : 0);
+  // Upright whichever way the picture is turned: the name is read, not part of the scene.
+  platform::Font* font = FontFor(CameraNameHeight(place), 0);
   if (!font) return;
   const platform::Rgb colour = m_session.highlightFlag.load() ? kRed : kBlue;
-  platform::Canvas canvas = platform::CanvasOf(m_picture);
-  if (!rotated) {
-    platform::DrawText(canvas, *font, facts.cameraName, {0, 0, m_picture.width, m_picture.height},
-                       platform::TextAlign::kLeftTop, colour);
-  } else {
-    const int advance = platform::TextAdvance(*font, facts.cameraName);
-    platform::DrawText(canvas, *font, facts.cameraName,
-                       {0, 0, m_picture.width + advance, m_picture.height},
-                       platform::TextAlign::kRightTop, colour);
-  }
+  DrawCameraNameOverlay(canvas, *font, facts.cameraName, place, colour);
 }
 
 void Presenter::PaintPicture() {
@@ -332,11 +318,9 @@ void Presenter::PaintPicture() {
   const ViewFacts facts = Facts();
   const platform::Size client = screen.ClientSize();
 
-  DrawCellHighlight(facts);
   const Placement place =
       DestinationRect(m_picture.width, m_picture.height, client.width, client.height,
                       facts.barHeight, facts.boxHeight, facts.fullScreen);
-  DrawCameraName(facts);
   // While the camera status table is shown, it owns the window; a tagged recorder's pictures
   // keep coming and would paint over it.
   if (m_session.cameraStatusView.load() != 0) {
@@ -357,7 +341,10 @@ void Presenter::PaintPicture() {
   }
   if (visible) {
     platform::SmoothStretchToScreen(screen.Image(), m_picture, place.x, place.y, place.w, place.h);
+    DrawOverlays(screen.GetCanvas(), facts, place);
   }
+  m_shownWidth = m_picture.width;
+  m_shownHeight = m_picture.height;
   {
     std::lock_guard<std::mutex> guard(m_factsLock);
     m_placement = place;

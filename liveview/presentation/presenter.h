@@ -99,6 +99,9 @@ class Presenter {
   CellRects LastClientCells() const;
   platform::Bitmap PictureCopy() const;
   uint32_t PicturesShown() const { return m_picturesShown.load(); }
+  // The size of the last picture put on the window, as the recorder sent it (a turned picture
+  // comes turned); 0 x 0 before the first. Any thread.
+  platform::Size ShownPictureSize() const { return {m_shownWidth.load(), m_shownHeight.load()}; }
   uint64_t DecodeMicroseconds() const { return m_decodeMicroseconds.load(); }
   uint32_t PicturesDecoded() const { return m_picturesDecoded.load(); }
   uint64_t BytesDecoded() const { return m_bytesDecoded.load(); }
@@ -123,8 +126,8 @@ class Presenter {
   // Saves the picture when a snapshot waits for one. Holds m_buffersLock.
   void SaveRequestedSnapshot(const uint8_t* pixels);
   void SaveSnapshot(const uint8_t* pixels, int width, int height);
-  void DrawCellHighlight(const ViewFacts& facts);
-  void DrawCameraName(const ViewFacts& facts);
+  // The split-view highlight and the camera name over the picture just put at `place`.
+  void DrawOverlays(const platform::Canvas& canvas, const ViewFacts& facts, const Placement& place);
   platform::Font* FontFor(int height, int escapement);
   ViewFacts Facts() const;
 
@@ -162,6 +165,8 @@ class Presenter {
   std::function<void(const uint8_t*, size_t)> m_stillObserver;
 
   std::atomic<uint32_t> m_picturesShown{0};
+  std::atomic<int> m_shownWidth{0};
+  std::atomic<int> m_shownHeight{0};
   std::atomic<uint32_t> m_picturesDecoded{0};
   std::atomic<uint64_t> m_decodeMicroseconds{0};
   std::atomic<uint64_t> m_bytesDecoded{0};

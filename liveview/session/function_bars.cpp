@@ -48,6 +48,19 @@ void FunctionBars::HideAllOf(Bar bar) {
   }
 }
 
+void FunctionBars::WithdrawUnsentCommands() {
+  for (uint32_t id : {command::kViewCameraStatus, command::kHighQuality, command::kMidQuality,
+                      command::kLowQuality, command::kRotate, command::kSize320, command::kSize176})
+    SetHidden(id, true);
+}
+
+uint32_t FunctionBars::BackCommand() const {
+  for (const BarLayout& layout : BarLayouts())
+    if (layout.bar != Bar::kMain && Shown(layout.bar) && !layout.buttons.empty())
+      return layout.buttons.front();
+  return 0;
+}
+
 void FunctionBars::ApplyCapabilities(uint32_t b, bool p, uint32_t m) {
   auto bit = [b](int n) { return ((b >> n) & 1) != 0; };
   m_shown.clear();

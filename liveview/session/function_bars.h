@@ -89,6 +89,15 @@ class FunctionBars {
   // Shows the main bar and sets which buttons exist from the capability bits B, the camera's
   // pan/tilt/zoom flag P and the I/O module count M.
   void ApplyCapabilities(uint32_t bits, bool has_ptz, uint32_t modules);
+  // A tagged recorder has no request for the picture's quality, size or turn, nor for the
+  // camera status: those buttons are hidden, after ApplyCapabilities, rather than offered
+  // without an effect on the recorder. (Turning only the drawing of the name and the cells
+  // would turn them against an upright picture.)
+  void WithdrawUnsentCommands();
+
+  // The "Back" button of the sub-bar shown (the first button of every sub-bar); 0 while the
+  // main bar or no bar is shown.
+  uint32_t BackCommand() const;
 
   // The main bar's transitions. Each returns true when the camera status view is to be
   // switched off.

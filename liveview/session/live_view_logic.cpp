@@ -48,13 +48,18 @@ LiveViewLogic::Connected LiveViewLogic::OnPlainConnected() {
   // did not go out has been reported already.
   bool sent = true;
   auto note = [&](live::CommandHandOff result) { sent = NoteSequenceStep(result) && sent; };
-  if (m_box.HasSelection()) {
-    const uint32_t view = ConnectViewCode(m_box, m_session.cameraTable.data(), m_session.multiViewFlags,
-                                          &m_requestedView);
+  if (const int preferred = PreferredEntry(); preferred >= 0) {
+    m_box.selection = preferred;
+    m_requestedView = preferred;
+    PublishSelection();
+    note(QueueSelectView(m_session, SelectionViewCode(m_box, m_session.cameraTable.data(), preferred)));
+  } else if (m_box.HasSelection()) {
+    const uint32_t view = ConnectViewCode(m_box, m_session.cameraTable.data(),
+                                          m_session.multiViewFlags, &m_requestedView);
     note(QueueSelectView(m_session, view));
   }
-  note(QueuePictureSize(m_session, PictureSize::k176x144));
-  note(QueueQuality(m_session, Quality::kMid));
+  note(SetPictureSize(PictureSize::k176x144));
+  note(SetQuality(Quality::kMid));
   m_firstViewUnsent = !sent;
   return Connected::kConnected;
 }
@@ -113,8 +118,8 @@ void LiveViewLogic::QueueFirstView(const FirstView& view) {
   // A command the recorder could not be given ends the sequence: what follows it would set
   // up a view other than the one asked for.
   const bool sent = NoteSequenceStep(QueueSelectView(m_session, code)) &&
-                    NoteSequenceStep(QueuePictureSize(m_session, view.size)) &&
-                    NoteSequenceStep(QueueQuality(m_session, view.quality)) &&
+                    NoteSequenceStep(SetPictureSize(view.size)) &&
+                    NoteSequenceStep(SetQuality(view.quality)) &&
                     (!view.rotate || NoteSequenceStep(QueueRotate(m_session)));
   if (!sent) {
     m_firstViewUnsent = true;
@@ -130,6 +135,31 @@ void LiveViewLogic::OnTaggedConnected() {
   // A tagged recorder reports no capability bits. The module its login found (inputs or
   // outputs in the name block) is offered on the module bar, as the plain bit 11 would.
   if (m_session.moduleCount > 0) m_session.capabilityBits.fetch_or(kModuleFunctionsBit);
+  // The login chose its own camera; the one last watched here replaces it.
+  const int preferred = PreferredEntry();
+  if (preferred >= 0 && preferred != m_box.selection) {
+    m_box.selection = preferred;
+    ApplyCameraSelection();
+  }
+}
+
+int LiveViewLogic::PreferredEntry() const {
+  if (m_preferredEntry.empty()) return -1;
+  for (size_t i = 0; i < m_box.entries.size(); ++i)
+    if (m_box.entries[i] == m_preferredEntry) return static_cast<int>(i);
+  return -1;
+}
+
+live::CommandHandOff LiveViewLogic::SetQuality(Quality quality) {
+  const live::CommandHandOff result = QueueQuality(m_session, quality);
+  if (live::HandedOver(result)) m_quality = quality;
+  return result;
+}
+
+live::CommandHandOff LiveViewLogic::SetPictureSize(PictureSize size) {
+  const live::CommandHandOff result = QueuePictureSize(m_session, size);
+  if (live::HandedOver(result)) m_pictureSize = size;
+  return result;
 }
 
 void LiveViewLogic::FillCameraBox() {

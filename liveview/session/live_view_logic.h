@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "live/live_session.h"
 #include "liveview/session/camera_box.h"
@@ -73,6 +74,21 @@ class LiveViewLogic {
   // Acts on the box's current selection (list, taps, Enter key).
   void ApplyCameraSelection();
 
+  // Before the session starts: the entry (its text) to show first in place of the largest
+  // split view, as last watched on this recorder. An entry the recorder no longer offers is
+  // passed over; the desktop's defaults then hold. Tagged: the login's camera is replaced by
+  // it once connected.
+  void PreferEntry(std::string entry) { m_preferredEntry = std::move(entry); }
+
+  // "High Quality", "Mid Quality", "Low Quality" and the two sizes, remembered once handed to
+  // the recorder: the buttons of the active ones show checked. Each returns how the hand-off
+  // went.
+  live::CommandHandOff SetQuality(Quality quality);
+  live::CommandHandOff SetPictureSize(PictureSize size);
+  // What the recorder was last given; none before the first, or when it takes none (tagged).
+  std::optional<Quality> ActiveQuality() const { return m_quality; }
+  std::optional<PictureSize> ActivePictureSize() const { return m_pictureSize; }
+
   CameraBox& Box() { return m_box; }
   const CameraBox& Box() const { return m_box; }
   int RequestedView() const { return m_requestedView; }
@@ -86,6 +102,8 @@ class LiveViewLogic {
   // The requested first view's box entry and its code 14 view; false when not offered.
   bool ResolveFirstView(const FirstView& view, int* entry, uint32_t* code) const;
   void QueueFirstView(const FirstView& view);
+  // The box entry of the preferred entry's text; -1 when there is none.
+  int PreferredEntry() const;
   // Keeps the outcome of a command of the connected sequence; true when it was handed over.
   bool NoteSequenceStep(live::CommandHandOff result);
 
@@ -100,6 +118,9 @@ class LiveViewLogic {
   bool m_firstViewUnsent = false;
   bool m_firstViewAnswered = false;
   bool m_cameraListReceived = false;
+  std::string m_preferredEntry;
+  std::optional<Quality> m_quality;
+  std::optional<PictureSize> m_pictureSize;
 };
 
 }  // namespace liveview

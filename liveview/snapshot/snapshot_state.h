@@ -42,11 +42,18 @@ class SnapshotState {
   // Hands the pending notice to the painter once and clears it; kNone when none is pending.
   Notice TakeNotice();
 
+  // How many requests have ended so far, and how the last one ended: for a window that shows
+  // the outcome for a while, whatever the painter did with its notice. Any thread.
+  uint32_t Completed() const { return m_completed.load(std::memory_order_acquire); }
+  Notice LastOutcome() const;
+
  private:
   std::atomic<uint32_t> m_requested{0};
   std::atomic<uint32_t> m_noticePending{0};
-  std::mutex m_mutex;
+  std::atomic<uint32_t> m_completed{0};
+  mutable std::mutex m_mutex;
   Notice m_notice;
+  Notice m_last;
 };
 
 }  // namespace liveview

@@ -16,4 +16,8 @@ void FillRect(const Canvas& canvas, const Rect& rect, Rgb colour);
 // (right - t, top, right, bottom), each clipped to the canvas.
 void FrameRect(const Canvas& canvas, const Rect& rect, int thickness, Rgb colour);
 
+// Blends `colour` over `rect` (clipped to the canvas) at `alpha` of 255: a backing that keeps
+// text readable while the picture still shows through. 0 leaves the pixels, 255 fills.
+void ShadeRect(const Canvas& canvas, const Rect& rect, Rgb colour, uint8_t alpha);
+
 }  // namespace platform

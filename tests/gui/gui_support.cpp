@@ -9,6 +9,8 @@
 #include <QTimer>
 
 #include "app/qt/message_box.h"
+#include "liveview/session/live_view_memory.h"
+#include "platform/settings/registry.h"
 #include "platform/tick.h"
 
 namespace gui_test {
@@ -77,6 +79,17 @@ int LitPixels(const QImage& image) {
   for (int y = 0; y < image.height(); ++y)
     for (int x = 0; x < image.width(); ++x) lit += (image.pixel(x, y) & 0xFFFFFF) != 0;
   return lit;
+}
+
+bool ForgetLiveViews() {
+  const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+  const bool temporary = config.startsWith(QStringLiteral("/tmp/")) ||
+                         config.startsWith(QDir::tempPath() + QStringLiteral("/"));
+  if (!temporary) return false;
+  platform::Registry registry;
+  if (!registry.IsOpen()) return false;
+  registry.DeleteKey(liveview::kLiveViewKey);
+  return !registry.KeyExists(liveview::kLiveViewKey);
 }
 
 bool SaveScreenshot(QWidget& widget, const QString& name) {

@@ -47,6 +47,11 @@ int DifferingPixels(const QImage& a, const QImage& b);
 // How many pixels are not black.
 int LitPixels(const QImage& image);
 
+// Forgets what earlier live views remembered (the window's place, the last view of each
+// recorder), so that a test's live view opens as a first one does. Only in a settings store of
+// the test's own (a temporary folder): never the user's. True when forgotten.
+bool ForgetLiveViews();
+
 // Saves a widget's rendering as NAME.png in the screenshot folder ($TAVIX_SCREENSHOT_DIR or a
 // folder of the build); true when written.
 bool SaveScreenshot(QWidget& widget, const QString& name);

@@ -31,6 +31,7 @@ struct LiveViewFixture {
       : recorder(sim::Recorder::Start(std::move(config), sim::MakeSyntheticCamera())) {
     EnsureApplication();
     if (!recorder) return;
+    ForgetLiveViews();
     app::ConnectSettings settings;
     settings.confirmed = 1;
     settings.host = u"127.0.0.1";

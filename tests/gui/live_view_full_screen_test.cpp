@@ -53,6 +53,8 @@ TEST(LiveViewFullScreen, KeysAndDoubleClickSwitchItAndEscapeNeverEndsTheSession)
       {"Escape out of full screen does nothing", [&] { view.KeyWith(Qt::Key_Escape, {}); }, false},
       {"F11 again", [&] { view.KeyWith(Qt::Key_F11, Qt::NoModifier); }, true},
       {"Escape leaves", [&] { view.KeyWith(Qt::Key_Escape, {}); }, false},
+      {"Shift+Escape does not end the session either",
+       [&] { view.KeyWith(Qt::Key_Escape, Qt::ShiftModifier); }, false},
       {"W alone is no key of the window", [&] { view.KeyWith(Qt::Key_W, {}); }, false},
       {"a double-click enters", [&] { view.DoubleClick(view.PictureCentre()); }, true},
       {"a double-click leaves", [&] { view.DoubleClick(view.PictureCentre()); }, false},

@@ -107,6 +107,44 @@ TEST(FunctionBars, Transitions) {
   EXPECT_EQ(bars.ShownBars(), (std::vector<Bar>{Bar::kImage}));
 }
 
+// A tagged recorder takes no quality, size, turn or status request: those buttons go, the
+// rest of the image bar and the main bar stay as the capabilities left them.
+TEST(FunctionBars, ATaggedRecordersBarsOfferNoCommandItCannotTake) {
+  FunctionBars bars;
+  bars.ApplyCapabilities(1u << 11, false, 1);
+  bars.WithdrawUnsentCommands();
+  for (uint32_t id : {cmd::kHighQuality, cmd::kMidQuality, cmd::kLowQuality, cmd::kRotate,
+                      cmd::kSize320, cmd::kSize176, cmd::kViewCameraStatus})
+    EXPECT_TRUE(bars.Hidden(id)) << id;
+  for (uint32_t id :
+       {cmd::kSnapshot, cmd::kImageFunction, cmd::kIoFunction, cmd::kExit, uint32_t{32816}})
+    EXPECT_FALSE(bars.Hidden(id)) << id;
+  EXPECT_EQ(bars.ShownBars(), (std::vector<Bar>{Bar::kMain}));
+  // A later application of the capabilities (a plain recorder's camera change) offers them
+  // again; a tagged session withdraws them after each.
+  bars.ApplyCapabilities(0, false, 0);
+  EXPECT_FALSE(bars.Hidden(cmd::kRotate));
+}
+
+TEST(FunctionBars, BackIsTheFirstButtonOfTheSubBarShown) {
+  FunctionBars bars;
+  EXPECT_EQ(bars.BackCommand(), 0u) << "no bar shown";
+  bars.ApplyCapabilities(0xFFFFFFFF, true, 2);
+  EXPECT_EQ(bars.BackCommand(), 0u) << "the main bar has none";
+  bars.EnterImage();
+  EXPECT_EQ(bars.BackCommand(), 32816u);
+  bars.BackToCamera();
+  bars.EnterMove(true);
+  EXPECT_EQ(bars.BackCommand(), 32804u);
+  bars.BackToCamera();
+  bars.EnterMonitoring();
+  EXPECT_EQ(bars.BackCommand(), 32879u);
+  bars.BackFromMonitoring();
+  bars.EnterModule();
+  bars.SelectModule(1);
+  EXPECT_EQ(bars.BackCommand(), cmd::kBackToModules) << "the in/out bar's way back";
+}
+
 // The buttons of the output bar that are shown, as outputs ("1".."16") and paging ids.
 std::vector<std::string> ShownOutputButtons(const FunctionBars& bars) {
   std::vector<std::string> shown;

@@ -122,6 +122,59 @@ TEST(LiveViewLogic, PlainSelectionOfACameraAndOfASplitView) {
   EXPECT_EQ(s.session.selectedEntry.load(), 4);
 }
 
+struct PreferredCase {
+  const char* name;
+  std::string preferred;
+  std::vector<uint8_t> view;  // the payload of the connect's code 14
+  int selection;
+};
+
+// The view last watched on a recorder is the first one asked for when it is still offered;
+// otherwise the largest split view, as always.
+TEST(LiveViewLogic, PlainConnectAsksForThePreferredEntryWhenTheRecorderOffersIt) {
+  const PreferredCase cases[] = {
+      {"a camera", "Camera 3", {2, 0, 0, 0}, 2},
+      {"a split view", "4 Channel", {16, 0, 0, 0}, 4},
+      {"an entry no longer offered", "Camera 9", {18, 0, 0, 0}, 6},
+      {"none", "", {18, 0, 0, 0}, 6},
+  };
+  for (const PreferredCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Session s(Plain(7), Session::Begin::kLater);
+    s.logic.PreferEntry(c.preferred);
+    s.Start();
+    ASSERT_EQ(s.WaitConnected(), liveview::LiveViewLogic::Connected::kConnected);
+    std::vector<std::vector<uint8_t>> views;
+    for (auto& m : s.MainMessages())
+      if (m.code == 14) views.push_back(m.payload);
+    EXPECT_EQ(views, (std::vector<std::vector<uint8_t>>{c.view})) << "one view asked for";
+    EXPECT_EQ(s.logic.Box().selection, c.selection);
+    EXPECT_EQ(s.logic.RequestedView(), c.selection);
+    EXPECT_EQ(s.session.selectedEntry.load(), c.selection);
+  }
+}
+
+// The quality and size the recorder was given are known to the buttons; before the connect
+// none is, and a tagged recorder, which takes neither, never has one.
+TEST(LiveViewLogic, TheQualityAndSizeGivenToThePlainRecorderAreTheActiveOnes) {
+  Session s(Plain(7));
+  EXPECT_FALSE(s.logic.ActiveQuality());
+  EXPECT_FALSE(s.logic.ActivePictureSize());
+  ASSERT_EQ(s.WaitConnected(), liveview::LiveViewLogic::Connected::kConnected);
+  EXPECT_EQ(s.logic.ActiveQuality(), liveview::Quality::kMid);
+  EXPECT_EQ(s.logic.ActivePictureSize(), liveview::PictureSize::k176x144);
+  EXPECT_EQ(s.logic.SetQuality(liveview::Quality::kHigh), live::CommandHandOff::kTaken);
+  EXPECT_EQ(s.logic.SetPictureSize(liveview::PictureSize::k320x240), live::CommandHandOff::kTaken);
+  EXPECT_EQ(s.logic.ActiveQuality(), liveview::Quality::kHigh);
+  EXPECT_EQ(s.logic.ActivePictureSize(), liveview::PictureSize::k320x240);
+  EXPECT_EQ(s.session.pictureWidth.load(), 320) << "the recorder's answer set the picture up";
+
+  // A session that has ended takes nothing, and what was active stays what the recorder had.
+  live::TearDown(s.session);
+  EXPECT_FALSE(live::HandedOver(s.logic.SetQuality(liveview::Quality::kLow)));
+  EXPECT_EQ(s.logic.ActiveQuality(), liveview::Quality::kHigh);
+}
+
 // The recorder answers every camera list request this late: later than the live view waits
 // for a command when its limit is shortened below, but well within the usual limit.
 constexpr uint32_t kLateListMs = 1000;
@@ -215,6 +268,35 @@ TEST(LiveViewLogic, TaggedSelectionAsksForTheEntrysOwnCamera) {
   }
   EXPECT_EQ(last, (std::vector<uint8_t>{4, 0, 0, 0}));
   EXPECT_EQ(s.logic.CurrentListEntry(), 1);
+}
+
+// The camera last watched replaces the one the tagged login chose, by the entry's own camera
+// bit; the recorder takes no quality or size.
+TEST(LiveViewLogic, TaggedConnectTurnsToThePreferredEntry) {
+  sim::RecorderConfig config;
+  config.generation = sim::Generation::kTagged;
+  config.cameras = sim::DefaultCameras(4);
+  Session s(config, Session::Begin::kLater);
+  s.logic.PreferEntry("Camera 4");
+  s.Start();
+  const uint32_t start = platform::TickCount();
+  while (s.session.connectState.load() != live::kConnectedTagged &&
+         platform::TicksSince(start) < 5000) {
+    platform::SleepMs(10);
+  }
+  ASSERT_EQ(s.session.connectState.load(), live::kConnectedTagged);
+  s.logic.OnTaggedConnected();
+  EXPECT_EQ(s.logic.Box().selection, 3);
+  EXPECT_EQ(s.logic.CurrentListEntry(), 3);
+  EXPECT_EQ(s.logic.CameraName(), "Camera 4");
+  std::vector<uint8_t> last;
+  for (auto& m : s.MainMessages()) {
+    if (m.code == 32) last = m.payload;
+  }
+  EXPECT_EQ(last, (std::vector<uint8_t>{8, 0, 0, 0})) << "camera bit 3";
+  EXPECT_EQ(s.logic.SetQuality(liveview::Quality::kHigh), live::CommandHandOff::kNoNetworkThread);
+  EXPECT_FALSE(s.logic.ActiveQuality());
+  EXPECT_FALSE(s.logic.ActivePictureSize());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <turbojpeg.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -107,12 +108,90 @@ TEST(MediaPresentation, PaintPlacesThePictureAndTheCells) {
   // Fitted into the 480 x 600 above the bottom row: 480 * 144 / 176 = 392.7, centred.
   EXPECT_EQ(f.presenter->LastPlacement(), (liveview::Placement{0, 104, 480, 392}));
   EXPECT_EQ(f.presenter->LastClientCells().grid2[3], (platform::Rect{240, 300, 480, 496}));
-  // The split view's highlight: a red frame round the last cell with no sub-picture chosen.
+  // The split view's highlight: a red frame round the last cell with no sub-picture chosen,
+  // drawn on the window over the fitted picture, two pixels wide at this size.
+  platform::ScreenLock screen = f.window.LockScreen();
+  const platform::ScreenImage& image = screen.Image();
+  const auto red = [&](int x, int y) {
+    const uint8_t* p = image.Row(y) + x * 3;
+    return p[2] == 255 && p[1] == 0 && p[0] == 0;
+  };
+  EXPECT_TRUE(red(240, 300)) << "the cell's top-left corner";
+  EXPECT_TRUE(red(241, 301));
+  EXPECT_TRUE(red(479, 495)) << "its bottom-right corner";
+  EXPECT_FALSE(red(242, 302)) << "inside the frame the picture shows";
+  EXPECT_FALSE(red(239, 300)) << "the cell to its left has no frame";
+  // The picture itself stays as decoded: no frame of the recorder's size inside it.
   platform::Bitmap picture = f.presenter->PictureCopy();
   const uint8_t* topLeftOfCell3 = picture.Row(143 - 72) + 88 * 3;  // shown row 72, column 88
-  EXPECT_EQ(topLeftOfCell3[2], 255);
-  EXPECT_EQ(topLeftOfCell3[1], 0);
-  EXPECT_EQ(topLeftOfCell3[0], 0);
+  EXPECT_FALSE(topLeftOfCell3[2] == 255 && topLeftOfCell3[1] == 0 && topLeftOfCell3[0] == 0);
+}
+
+// The smallest rectangle of the window holding every pixel that is not black.
+platform::Rect LitBox(platform::HeadlessWindow& window) {
+  platform::ScreenLock screen = window.LockScreen();
+  const platform::ScreenImage& image = screen.Image();
+  platform::Rect box{image.width, image.height, 0, 0};
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x) {
+      const uint8_t* p = image.Row(y) + x * 3;
+      if (p[0] || p[1] || p[2])
+        box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1),
+               std::max(box.bottom, y + 1)};
+    }
+  return box.IsEmpty() ? platform::Rect{} : box;
+}
+
+struct OverlayCase {
+  const char* name;
+  int width, height;  // the picture as the recorder sends it
+  int selection, splitCells;
+  int subPicture;
+  platform::Rect expected;  // where the overlay lies on the window
+  bool upright;             // a line of text, wider than high
+};
+
+// Over a black picture only the overlays light pixels. They lie on the window at its own
+// resolution: the name upright at the top-left of the fitted picture, below the bars, also when
+// the picture is turned; the highlight round the cell that shows the channel.
+TEST(MediaPresentation, OverlaysAreDrawnOnTheWindowOverTheFittedPicture) {
+  const OverlayCase cases[] = {
+      {"name over a camera", 176, 144, 0, 0, -1, {}, true},
+      {"name over a turned camera", 144, 176, 0, 0, -1, {}, true},
+      // Channel 0 of a turned 2x2 view is shown at position 1, the top-right cell.
+      {"highlight of a turned split view", 176, 144, 4, 4, 0, {240, 104, 480, 300}, false},
+  };
+  for (const OverlayCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture f;
+    f.session.rotated = 1;
+    f.session.selectedSubPicture = c.subPicture;
+    liveview::ViewFacts facts;
+    facts.boxHeight = 40;
+    facts.barHeight = 0;
+    facts.selection = c.selection;
+    facts.cameraCount = 4;
+    facts.splitCells = c.splitCells;
+    facts.cameraName = "Camera 1";
+    f.presenter->SetViewFacts(facts);
+    ASSERT_EQ(f.presenter->SetupPicture(c.width, c.height), 0);  // a black picture
+    f.presenter->PaintPicture();
+    const liveview::Placement place = f.presenter->LastPlacement();
+    const platform::Rect lit = LitBox(f.window);
+    ASSERT_FALSE(lit.IsEmpty());
+    if (!c.expected.IsEmpty()) {
+      EXPECT_EQ(lit, c.expected);
+    }
+    EXPECT_GE(lit.left, place.x);
+    EXPECT_GE(lit.top, place.y);
+    EXPECT_LE(lit.right, place.x + place.w);
+    EXPECT_LE(lit.bottom, place.y + place.h);
+    if (!c.upright) continue;
+    EXPECT_GT(lit.Width(), 3 * lit.Height()) << "upright";
+    EXPECT_LT(lit.top, place.y + 10) << "at the picture's top";
+    // At the window's resolution: taller than the 12 pixels the recorder's size would give.
+    EXPECT_GE(lit.Height(), 14);
+  }
 }
 
 TEST(MediaPresentation, SnapshotIsTheNextDecodedPictureAndItsNoticeIsShownOnce) {

@@ -284,4 +284,26 @@ TEST(SnapshotState, OneRequestOneNoticeShownOnce) {
   EXPECT_FALSE(state.NoticePending());
 }
 
+// The outcome stays readable after the painter took the notice, and each request counts once
+// it ends, saved or not; a cancelled one does not.
+TEST(SnapshotState, TheLastOutcomeOutlivesTheNotice) {
+  SnapshotState state;
+  EXPECT_EQ(state.Completed(), 0u);
+  EXPECT_EQ(state.LastOutcome().kind, SnapshotState::NoticeKind::kNone);
+  state.Request();
+  state.Complete({true, "\\SnapShot\\1.jpg"});
+  state.TakeNotice();
+  EXPECT_EQ(state.Completed(), 1u);
+  EXPECT_EQ(state.LastOutcome().kind, SnapshotState::NoticeKind::kSaved);
+  EXPECT_EQ(state.LastOutcome().file_name, "\\SnapShot\\1.jpg");
+  state.Request();
+  state.Cancel();
+  EXPECT_EQ(state.Completed(), 1u);
+  state.Request();
+  state.Complete({false, "\\SnapShot\\2.jpg"});
+  EXPECT_EQ(state.Completed(), 2u);
+  EXPECT_EQ(state.LastOutcome().kind, SnapshotState::NoticeKind::kFailed);
+  EXPECT_EQ(state.LastOutcome().file_name, "");
+}
+
 }  // namespace

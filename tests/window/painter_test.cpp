@@ -104,4 +104,38 @@ TEST(FrameRect, TwoPixelFrameInsideACellOfASplitView) {
   EXPECT_EQ(MemoryPixel(bitmap, 8, 5), kBlack);
 }
 
+struct ShadeCase {
+  const char* name;
+  uint8_t alpha;
+  Rgb under;
+  Rgb over;
+  Rgb expected;
+};
+
+TEST(ShadeRect, BlendsInsideTheRectangleAndLeavesTheRest) {
+  const ShadeCase cases[] = {
+      {"nothing at 0", 0, {10, 200, 30}, {255, 255, 255}, {10, 200, 30}},
+      {"a fill at 255", 255, {10, 200, 30}, {255, 255, 255}, {255, 255, 255}},
+      // (over * a + under * (255 - a) + 127) / 255, rounded to nearest: 255 * 191 / 255 = 191.
+      {"three quarters white over black", 191, {0, 0, 0}, {255, 255, 255}, {191, 191, 191}},
+      {"each channel on its own", 128, {200, 0, 100}, {0, 200, 100}, {100, 100, 100}},
+  };
+  for (const ShadeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::ScreenImage screen;
+    screen.Resize({6, 4});
+    const platform::Canvas canvas = platform::CanvasOf(screen);
+    platform::FillRect(canvas, canvas.Bounds(), c.under);
+    platform::ShadeRect(canvas, {1, 1, 4, 3}, c.over, c.alpha);
+    // Clipped: a rectangle beyond the canvas touches only what lies inside it.
+    platform::ShadeRect(canvas, {5, 3, 40, 40}, c.over, c.alpha);
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 6; ++x) {
+        const bool shaded = Inside({1, 1, 4, 3}, x, y) || (x == 5 && y == 3);
+        EXPECT_EQ(tavix_test::PixelAt(canvas, x, y), shaded ? c.expected : c.under)
+            << x << "," << y;
+      }
+  }
+}
+
 }  // namespace
