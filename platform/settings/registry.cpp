@@ -156,6 +156,20 @@ void Registry::Open() {
   const auto wait_ms = std::clamp<std::chrono::milliseconds::rep>(m_lockWait.count(), 0,
                                                                   std::numeric_limits<int>::max());
   sqlite3_busy_timeout(m_db, static_cast<int>(wait_ms));
+  if (Damaged()) {
+    // A file whose pages disagree (cut short by a full disk, half copied, scribbled on) can
+    // take a write, report it done and then read back what was there before: a saved server
+    // would come back with its old port. Such a store is only read, so that what can still
+    // be read is offered and nothing is written into it to make it worse.
+    sqlite3_close(m_db);
+    m_db = nullptr;
+    if (sqlite3_open_v2(m_path.c_str(), &m_db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+      sqlite3_close(m_db);
+      m_db = nullptr;
+      return;
+    }
+    sqlite3_busy_timeout(m_db, static_cast<int>(wait_ms));
+  }
   // Replaced and deleted values are overwritten with zeros in the file, so a secret that was
   // once stored in a weaker form does not survive in free space.
   Exec("PRAGMA secure_delete = ON");
@@ -166,6 +180,16 @@ void Registry::Open() {
   if (step == SQLITE_ROW || step == SQLITE_DONE) return;
   sqlite3_close(m_db);
   m_db = nullptr;
+}
+
+bool Registry::Damaged() {
+  // The store is a few kilobytes; checking every page and index at each open costs less than a
+  // millisecond.
+  Statement check(m_db, "PRAGMA integrity_check(1)");
+  const int step = check.Step();
+  if (step == SQLITE_ROW) return check.Text(0) != "ok";
+  // Another process holding the file is no damage; the calls that follow wait for it.
+  return step != SQLITE_BUSY && step != SQLITE_LOCKED;
 }
 
 bool Registry::Exec(const char* sql) {
