@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 #include "platform/settings/user_folders.h"
 
@@ -102,6 +103,26 @@ void PrepareFile(const std::string& path) {
     ::fchmod(fd, 0600);
   }
   ::close(fd);
+}
+
+// The name of `child` below the key `parent` ("" for the top): the one part that follows
+// "parent\". The store writes only such rows, but a file edited by hand, or damaged in a way
+// the integrity check cannot see, may pair a path with a parent it does not begin with; such
+// a row names no key below `parent` and is passed over.
+std::optional<std::string> ChildName(const std::string& parent, const std::string& child) {
+  size_t start = 0;
+  if (!parent.empty()) {
+    if (child.size() <= parent.size() + 1 || child[parent.size()] != '\\') return std::nullopt;
+    // Key paths compare as SQLite's NOCASE does: ASCII letters without regard to case.
+    const auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    for (size_t i = 0; i < parent.size(); ++i) {
+      if (fold(child[i]) != fold(parent[i])) return std::nullopt;
+    }
+    start = parent.size() + 1;
+  }
+  std::string name = child.substr(start);
+  if (name.empty() || name.find('\\') != std::string::npos) return std::nullopt;
+  return name;
 }
 
 }  // namespace
@@ -346,8 +367,9 @@ bool Registry::EnumerateSubkeys(std::string_view key, std::vector<std::string>* 
   if (!select.Bind(1, path)) return false;
   int step;
   while ((step = select.Step()) == SQLITE_ROW) {
-    const std::string child = select.Text(0);
-    names->push_back(path.empty() ? child : child.substr(path.size() + 1));
+    if (std::optional<std::string> name = ChildName(path, select.Text(0))) {
+      names->push_back(std::move(*name));
+    }
   }
   return step == SQLITE_DONE;
 }

@@ -165,6 +165,38 @@ TEST(RegistryFiles, ADamagedStoreAnswersReadsAndRefusesWrites) {
   EXPECT_EQ(ReadFileBytes(path), damaged);
 }
 
+// Rows the store never writes, as a file edited by hand may hold them: a key whose path does
+// not begin with its parent's, one two levels down, one that is its parent's path alone. Such
+// a file passes the integrity check; listing the keys passes over those rows.
+TEST(RegistryFiles, AKeyRowThatIsNoChildOfItsParentIsPassedOver) {
+  TempFolder temp;
+  const std::string path = temp / "registry.sqlite";
+  {
+    Registry registry(path);
+    ASSERT_TRUE(registry.CreateKey(kKey));
+  }
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "INSERT INTO registry_keys(path, parent) VALUES"
+                         " ('B', 'Software\\Velmora'),"
+                         " ('Software\\Velmora\\X\\Y', 'Software\\Velmora'),"
+                         " ('Software\\Velmora\\', 'Software\\Velmora'),"
+                         " ('SOFTWARE\\velmora\\Other', 'Software\\Velmora'),"
+                         " ('Top\\Below', '')",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+
+  Registry registry(path);
+  ASSERT_TRUE(registry.IsOpen());
+  std::vector<std::string> names;
+  ASSERT_TRUE(registry.EnumerateSubkeys("Software\\Velmora", &names));
+  EXPECT_EQ(names, (std::vector<std::string>{"Other", "TavixV2"}));
+  ASSERT_TRUE(registry.EnumerateSubkeys("", &names));
+  EXPECT_EQ(names, std::vector<std::string>{"Software"});
+}
+
 TEST(RegistryFiles, ReplacedValuesLeaveNoTraceInTheFile) {
   TempFolder temp;
   const std::string path = temp / "registry.sqlite";
