@@ -13,6 +13,7 @@
 #include "cli/subcommands.h"
 #include "ptz/definitions/command_assembly.h"
 #include "ptz/definitions/definitions_folder.h"
+#include "ptz/definitions/protocol_index.h"
 #include "ptz/definitions/protocol_loader.h"
 
 namespace cli {
@@ -37,6 +38,11 @@ constexpr std::string_view kHelp =
     "  --speed K        0 for the speed levels of the definition, 1-5 for one level (default 0)\n"
     "  --json           print the same as one JSON object\n"
     "  --help           print this text\n"
+    "\n"
+    "The index and the definition must be regular files (or links to them). A load fails when\n"
+    "the index cannot be read or does not name the protocol, or when the definition file cannot\n"
+    "be read or holds none of the sections of a definition (an empty file, another program's\n"
+    "file); the reason is printed on standard error.\n"
     "\n"
     "Exit codes: 0 the definition loaded, 1 the load failed, 2 usage error.\n";
 
@@ -199,6 +205,34 @@ std::vector<ListResult> AssembleEverything(ptz::PtzProtocol& definition) {
   return results;
 }
 
+// The file a failed load is about, and what was wrong with it.
+struct FailureText {
+  std::string m_file;
+  const char* m_reason = "";
+};
+
+FailureText DescribeFailure(const Options& options, const ptz::PtzProtocol& definition) {
+  using ptz::LoadFailure;
+  const std::string index = options.m_folder + "/" + std::string(ptz::kIndexFileName);
+  switch (definition.m_loadFailure) {
+    case LoadFailure::kIndexCannotOpen:
+      return {index, "the index cannot be opened"};
+    case LoadFailure::kIndexNotARegularFile:
+      return {index, "the index is not a regular file"};
+    case LoadFailure::kProtocolNotInIndex:
+      return {index, "the index names no definition file for this protocol"};
+    case LoadFailure::kDefinitionCannotOpen:
+      return {definition.m_path, "the definition file cannot be opened"};
+    case LoadFailure::kDefinitionNotARegularFile:
+      return {definition.m_path, "the definition file is not a regular file"};
+    case LoadFailure::kDefinitionHasNoSections:
+      return {definition.m_path, "the definition file holds none of the sections of a definition"};
+    case LoadFailure::kNone:
+      break;
+  }
+  return {definition.m_path, "the definition did not load"};
+}
+
 std::string HexBytes(const std::vector<uint8_t>& bytes) {
   std::string text;
   for (uint8_t byte : bytes) {
@@ -231,6 +265,11 @@ void PrintJson(const Options& options, const ptz::PtzProtocol& definition,
   std::string out = "{\"load\":";
   out += definition.m_loadFailed != 0 ? "\"failed\"" : "\"succeeded\"";
   out += ",\"path\":" + JsonString(definition.m_path);
+  if (definition.m_loadFailed != 0) {
+    const FailureText failure = DescribeFailure(options, definition);
+    out += ",\"failed_file\":" + JsonString(failure.m_file);
+    out += ",\"reason\":" + JsonString(failure.m_reason);
+  }
   out += ",\"protocol\":" + JsonString(options.m_protocol);
   out += ",\"address\":" + std::to_string(options.m_address);
   out += ",\"speed\":" + std::to_string(options.m_speed);
@@ -274,6 +313,10 @@ int RunPtzCheck(std::span<char* const> arguments) {
   std::unique_ptr<ptz::PtzProtocol> definition = ptz::LoadPtzProtocol(
       options.m_folder, options.m_protocol, options.m_address, options.m_speed, 1);
   const std::vector<ListResult> results = AssembleEverything(*definition);
+  if (definition->m_loadFailed != 0) {
+    const FailureText failure = DescribeFailure(options, *definition);
+    std::fprintf(stderr, "tavixctl ptz-check: %s: %s\n", failure.m_file.c_str(), failure.m_reason);
+  }
   if (options.m_json) {
     PrintJson(options, *definition, results);
   } else {

@@ -1,4 +1,4 @@
-// ConnectTagged and LoginTagged.
+// ConnectTagged, LoginTaggedSession and LoginTagged.
 #include "live/tagged_login.h"
 
 #include <cstring>
@@ -117,6 +117,11 @@ bool LoginTagged(LiveSession& session, platform::TcpSocket& connection, uint32_t
 
 bool ConnectTagged(LiveSession& session, const std::function<void(bool media)>& start_readers) {
   if (!OpenMainConnection(session)) return false;
+  return LoginTaggedSession(session, start_readers);
+}
+
+bool LoginTaggedSession(LiveSession& session,
+                        const std::function<void(bool media)>& start_readers) {
   platform::TcpSocket main = ConnectionCopy(session, session.mainConnection);
   TaggedRequest request;
   uint8_t reply[tagged::kNameBlockSize + 16];

@@ -16,4 +16,8 @@ bool LoginTagged(LiveSession& session, platform::TcpSocket& connection, uint32_t
 // stays open so the caller can look at the hello.
 bool ConnectTagged(LiveSession& session, const std::function<void(bool media)>& start_readers);
 
+// The part of ConnectTagged after the main connection's hello: every exchange from the key
+// request on. A side connection whose slot is already open is used as it is, without a hello.
+bool LoginTaggedSession(LiveSession& session, const std::function<void(bool media)>& start_readers);
+
 }  // namespace live

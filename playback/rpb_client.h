@@ -65,6 +65,9 @@ class RpbClient {
   // The connect sequence: socket, address, connect, receive thread, Hello, Login, the camera
   // list and the selected camera's dates. Leaves RpbConnectState in ConnectState().
   void Connect();
+  // The same sequence from the receive thread on, over a socket that is connected already (a
+  // socket pair when the recorder's side is this process). Runs on the caller's thread.
+  void ConnectOver(platform::TcpSocket connected);
   uint32_t ConnectState() const { return m_connectState.load(std::memory_order_acquire); }
 
   // Sends a message that waits for a reply of `kind` and waits for it (at most the reply
@@ -120,6 +123,13 @@ class RpbClient {
   Outcome Exchange(const std::vector<uint8_t>& message, RpbReplyKind kind);
   bool SendMessage(const std::vector<uint8_t>& message);
   bool RunConnect();
+  // Puts the connection's socket in place unless the client was stopped; false (leaving
+  // kRpbConnectRefused) when it was.
+  bool AdoptSocket(const platform::TcpSocket& socket);
+  // The receive thread, Hello, Login, the camera list and the selected camera's dates.
+  bool RunLogin();
+  // Leaves `state` as the connect state; returns false.
+  bool Fail(RpbConnectState state);
   void CloseSocket();
   void ReportDisconnected();
   // Wakes a request waiting for its reply: the reply came or the connection stopped.

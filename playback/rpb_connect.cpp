@@ -27,29 +27,42 @@ void RpbClient::Connect() {
   if (RunConnect()) m_connectState.store(kRpbConnected, std::memory_order_release);
 }
 
-bool RpbClient::RunConnect() {
-  auto fail = [this](RpbConnectState state) {
-    m_connectState.store(state, std::memory_order_release);
-    return false;
-  };
-
-  platform::TcpSocket socket = platform::TcpSocket::Create();
-  if (!socket) return fail(kRpbSocketFailed);
-  {
-    std::lock_guard<std::mutex> guard(m_socketLock);
-    // Closed before we got this far: the dialog is gone, and no connection may outlive it.
-    if (m_stop.load(std::memory_order_acquire)) return fail(kRpbConnectRefused);
-    m_socket = socket;
+void RpbClient::ConnectOver(platform::TcpSocket connected) {
+  if (AdoptSocket(connected) && RunLogin()) {
+    m_connectState.store(kRpbConnected, std::memory_order_release);
   }
+}
+
+bool RpbClient::Fail(RpbConnectState state) {
+  m_connectState.store(state, std::memory_order_release);
+  return false;
+}
+
+bool RpbClient::AdoptSocket(const platform::TcpSocket& socket) {
+  std::lock_guard<std::mutex> guard(m_socketLock);
+  // Closed before we got this far: the dialog is gone, and no connection may outlive it.
+  if (m_stop.load(std::memory_order_acquire)) return Fail(kRpbConnectRefused);
+  m_socket = socket;
+  return true;
+}
+
+bool RpbClient::RunConnect() {
+  platform::TcpSocket socket = platform::TcpSocket::Create();
+  if (!socket) return Fail(kRpbSocketFailed);
+  if (!AdoptSocket(socket)) return false;
 
   uint32_t address = 0;
-  if (!platform::ResolveIPv4(m_login.host, &address)) return fail(kRpbHostNotFound);
+  if (!platform::ResolveIPv4(m_login.host, &address)) return Fail(kRpbHostNotFound);
   const std::optional<uint16_t> port = ParsePort(m_login.port);
-  if (!port) return fail(kRpbConnectRefused);
+  if (!port) return Fail(kRpbConnectRefused);
   // Closing the dialog must not wait for an unreachable recorder's connect timeout.
   const auto closed = [this] { return m_stop.load(std::memory_order_acquire) != 0; };
-  if (closed() || !socket.Connect(address, *port, closed)) return fail(kRpbConnectRefused);
+  if (closed() || !socket.Connect(address, *port, closed)) return Fail(kRpbConnectRefused);
+  return RunLogin();
+}
 
+bool RpbClient::RunLogin() {
+  const auto fail = [this](RpbConnectState state) { return Fail(state); };
   if (!m_receiveThread.Start([this] {
         ReceiveLoop();
         return 0u;

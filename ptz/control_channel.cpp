@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "live/byte_order.h"
 
@@ -13,6 +14,9 @@ ControlChannel::ControlChannel(const std::string& host, uint16_t first_port, uin
   uint32_t address = 0;
   if (platform::ResolveIPv4(host, &address)) m_address = address;
 }
+
+ControlChannel::ControlChannel(platform::TcpSocket first, platform::TcpSocket second)
+    : m_first(std::move(first)), m_second(std::move(second)), m_connected(true) {}
 
 ControlChannel::~ControlChannel() {
   std::lock_guard<std::mutex> guard(m_socketsLock);
@@ -43,12 +47,14 @@ int ControlChannel::Connect() {
   m_connectAttempted = true;
   const auto aborted = [this] { return m_aborted.load(); };
 
-  {
-    std::lock_guard<std::mutex> guard(m_socketsLock);
-    if (m_aborted) return -1;
-    m_first = platform::TcpSocket::Create();
+  if (!m_connected) {
+    {
+      std::lock_guard<std::mutex> guard(m_socketsLock);
+      if (m_aborted) return -1;
+      m_first = platform::TcpSocket::Create();
+    }
+    if (!m_first || !m_first.Connect(m_address, m_firstPort, aborted)) return -1;
   }
-  if (!m_first || !m_first.Connect(m_address, m_firstPort, aborted)) return -1;
   uint8_t word[4];
   if (!Receive(word, 4)) return -1;
   m_serverVersion = live::GetU32(word);
@@ -59,13 +65,15 @@ int ControlChannel::Connect() {
   m_channelId = static_cast<int32_t>(live::GetU32(word));
   if (m_channelId < 0) return -1;
 
-  {
-    std::lock_guard<std::mutex> guard(m_socketsLock);
-    if (m_aborted) return -1;
-    m_second.Close();
-    m_second = platform::TcpSocket::Create();
+  if (!m_connected) {
+    {
+      std::lock_guard<std::mutex> guard(m_socketsLock);
+      if (m_aborted) return -1;
+      m_second.Close();
+      m_second = platform::TcpSocket::Create();
+    }
+    if (!m_second || !m_second.Connect(m_address, m_secondPort, aborted)) return -1;
   }
-  if (!m_second || !m_second.Connect(m_address, m_secondPort, aborted)) return -1;
   m_second.Send(word, 4);
   m_secondOpen = true;
 

@@ -25,6 +25,9 @@ class ControlChannel : public live::ControlLink {
   // Resolves `host` (dotted address, else the first address of the name service); when both
   // fail the address stays all ones. Ports are the hello's words 2 and 3, low 16 bits.
   ControlChannel(const std::string& host, uint16_t first_port, uint16_t second_port);
+  // A channel over two sockets that are connected already (a socket pair when the recorder's
+  // side is this process); Connect runs the handshake on them without connecting.
+  ControlChannel(platform::TcpSocket first, platform::TcpSocket second);
   ~ControlChannel() override;  // closes the second socket, then the first
 
   // 1 ready, 0 connected but without the "RDY" text, -1 failed. Only one attempt per object.
@@ -65,6 +68,7 @@ class ControlChannel : public live::ControlLink {
   int32_t m_channelId = 0;
   uint32_t m_serverVersion = 0;
   bool m_connectAttempted = false;
+  bool m_connected = false;  // the sockets were handed over connected
 };
 
 // A factory for the live session.

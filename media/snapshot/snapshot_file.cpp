@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "platform/files/device_files.h"
 #include "platform/files/device_path.h"
 #include "platform/files/file_io.h"
 
@@ -72,8 +73,18 @@ SnapshotResult WriteSnapshot(std::string_view snapshot_path, const uint8_t* byte
                          : SnapshotFileName(SnapshotFolder(snapshot_path), now);
   if (!bytes || length == 0) return result;
   // A path of several levels is made whole: the user typed it and expects the files there.
-  if (!platform::CreateFolders(host_folder)) return result;
-  result.saved = platform::WriteWholeFile(host_file, bytes, length);
+  if (IsHostSnapshotPath(snapshot_path)) {
+    // A folder the user named on this machine is followed wherever its links lead: they are
+    // the user's own to make.
+    if (!platform::CreateFolders(host_folder)) return result;
+    result.saved = platform::WriteWholeFile(host_file, bytes, length);
+    return result;
+  }
+  // Below the device root every level is made and opened by name, so that a symbolic link put
+  // there (as the folder, on the way to it, or where the picture goes) fails the save instead
+  // of carrying a camera's pictures out of the device root.
+  if (!platform::CreateDeviceFolders(SnapshotFolder(snapshot_path))) return result;
+  result.saved = platform::WriteDeviceFile(result.file_name, bytes, length);
   return result;
 }
 

@@ -40,10 +40,11 @@ struct SnapshotResult {
 };
 
 // Writes one snapshot: reads the time from `clock`, creates the folder of `snapshot_path` (as
-// SnapshotHostFolder finds it) and
-// any missing folder above it, and writes the JPEG bytes as a new file of that name, replacing
-// one of the same name. Without bytes (the picture could not be encoded) nothing is written
-// and the result says so. Runs on the thread that decoded the picture.
+// SnapshotHostFolder finds it) and any missing folder above it, and writes the JPEG bytes as a
+// new file of that name, replacing one of the same name. Without bytes (the picture could not
+// be encoded) nothing is written and the result says so; so too, for a folder under the device
+// root, when a symbolic link stands below the root as one of the folders or at the file's
+// name. Runs on the thread that decoded the picture.
 SnapshotResult WriteSnapshot(std::string_view snapshot_path, const uint8_t* bytes, size_t length,
                              const UtcClock& clock);
 

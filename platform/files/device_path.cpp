@@ -51,9 +51,9 @@ std::string DeviceRoot() {
   return HomeFolder();
 }
 
-std::string HostPath(std::string_view device_path) {
-  if (device_path.find('\0') != std::string_view::npos) return {};
-  std::vector<std::string_view> parts;
+std::optional<std::vector<std::string>> DevicePathParts(std::string_view device_path) {
+  if (device_path.find('\0') != std::string_view::npos) return std::nullopt;
+  std::vector<std::string> parts;
   size_t start = 0;
   while (start <= device_path.size()) {
     size_t end = device_path.find_first_of("\\/", start);
@@ -62,13 +62,19 @@ std::string HostPath(std::string_view device_path) {
     if (part == "..") {
       if (!parts.empty()) parts.pop_back();
     } else if (!part.empty() && part != ".") {
-      parts.push_back(part);
+      parts.emplace_back(part);
     }
     start = end + 1;
   }
+  return parts;
+}
+
+std::string HostPath(std::string_view device_path) {
+  const std::optional<std::vector<std::string>> parts = DevicePathParts(device_path);
+  if (!parts) return {};
   std::string path = DeviceRoot();
   while (path.size() > 1 && path.back() == '/') path.pop_back();
-  for (std::string_view part : parts) {
+  for (const std::string& part : *parts) {
     if (path.empty() || path.back() != '/') path += '/';
     path += part;
   }

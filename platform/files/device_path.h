@@ -1,8 +1,10 @@
 // Device paths: the handheld's "\Folder\File" names mapped onto a folder of this machine.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -19,10 +21,15 @@ std::string DeviceRoot();
 // database, else "/". Any thread.
 std::string HomeFolder();
 
-// The path on this machine of a device path such as "\SnapShot\20070131235959042.jpg".
-// Backslashes (and slashes, which the device accepted too) separate the parts; empty parts and
-// "." are dropped and ".." climbs one level but never above the device root, as on the
-// device. Returns an empty string for a path that holds a NUL character.
+// The folder names of a device path below the device root, in order: backslashes (and
+// slashes, which the device accepted too) separate them; empty parts and "." are dropped and
+// ".." climbs one level but never above the device root, as on the device. nullopt for a path
+// that holds a NUL character.
+std::optional<std::vector<std::string>> DevicePathParts(std::string_view device_path);
+
+// The path on this machine of a device path such as "\SnapShot\20070131235959042.jpg": the
+// device root followed by the parts of DevicePathParts. Returns an empty string for a path that
+// holds a NUL character.
 std::string HostPath(std::string_view device_path);
 
 }  // namespace platform

@@ -1,4 +1,9 @@
-// Folder creation and whole-file writes on this machine's file system.
+// Folder creation and whole-file writes on this machine's file system, at paths the user gave.
+//
+// These follow symbolic links anywhere in the path: a path the user typed (an output file, an
+// export folder) is honoured as written, and a link the user made there is the user's choice.
+// Device paths, which the program itself maps under the device root, go through
+// device_files.h instead, which refuses links below the root.
 #pragma once
 
 #include <cstddef>

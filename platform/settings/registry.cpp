@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 #include "platform/settings/user_folders.h"
 
@@ -104,6 +105,26 @@ void PrepareFile(const std::string& path) {
   ::close(fd);
 }
 
+// The name of `child` below the key `parent` ("" for the top): the one part that follows
+// "parent\". The store writes only such rows, but a file edited by hand, or damaged in a way
+// the integrity check cannot see, may pair a path with a parent it does not begin with; such
+// a row names no key below `parent` and is passed over.
+std::optional<std::string> ChildName(const std::string& parent, const std::string& child) {
+  size_t start = 0;
+  if (!parent.empty()) {
+    if (child.size() <= parent.size() + 1 || child[parent.size()] != '\\') return std::nullopt;
+    // Key paths compare as SQLite's NOCASE does: ASCII letters without regard to case.
+    const auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    for (size_t i = 0; i < parent.size(); ++i) {
+      if (fold(child[i]) != fold(parent[i])) return std::nullopt;
+    }
+    start = parent.size() + 1;
+  }
+  std::string name = child.substr(start);
+  if (name.empty() || name.find('\\') != std::string::npos) return std::nullopt;
+  return name;
+}
+
 }  // namespace
 
 bool NormalizeKeyPath(std::string_view key, std::string* path) {
@@ -156,6 +177,20 @@ void Registry::Open() {
   const auto wait_ms = std::clamp<std::chrono::milliseconds::rep>(m_lockWait.count(), 0,
                                                                   std::numeric_limits<int>::max());
   sqlite3_busy_timeout(m_db, static_cast<int>(wait_ms));
+  if (Damaged()) {
+    // A file whose pages disagree (cut short by a full disk, half copied, scribbled on) can
+    // take a write, report it done and then read back what was there before: a saved server
+    // would come back with its old port. Such a store is only read, so that what can still
+    // be read is offered and nothing is written into it to make it worse.
+    sqlite3_close(m_db);
+    m_db = nullptr;
+    if (sqlite3_open_v2(m_path.c_str(), &m_db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+      sqlite3_close(m_db);
+      m_db = nullptr;
+      return;
+    }
+    sqlite3_busy_timeout(m_db, static_cast<int>(wait_ms));
+  }
   // Replaced and deleted values are overwritten with zeros in the file, so a secret that was
   // once stored in a weaker form does not survive in free space.
   Exec("PRAGMA secure_delete = ON");
@@ -166,6 +201,16 @@ void Registry::Open() {
   if (step == SQLITE_ROW || step == SQLITE_DONE) return;
   sqlite3_close(m_db);
   m_db = nullptr;
+}
+
+bool Registry::Damaged() {
+  // The store is a few kilobytes; checking every page and index at each open costs less than a
+  // millisecond.
+  Statement check(m_db, "PRAGMA integrity_check(1)");
+  const int step = check.Step();
+  if (step == SQLITE_ROW) return check.Text(0) != "ok";
+  // Another process holding the file is no damage; the calls that follow wait for it.
+  return step != SQLITE_BUSY && step != SQLITE_LOCKED;
 }
 
 bool Registry::Exec(const char* sql) {
@@ -322,8 +367,9 @@ bool Registry::EnumerateSubkeys(std::string_view key, std::vector<std::string>* 
   if (!select.Bind(1, path)) return false;
   int step;
   while ((step = select.Step()) == SQLITE_ROW) {
-    const std::string child = select.Text(0);
-    names->push_back(path.empty() ? child : child.substr(path.size() + 1));
+    if (std::optional<std::string> name = ChildName(path, select.Text(0))) {
+      names->push_back(std::move(*name));
+    }
   }
   return step == SQLITE_DONE;
 }

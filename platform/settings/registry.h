@@ -28,7 +28,8 @@ struct NamedValue {
 //
 // A store that cannot be opened or created leaves the object closed; every call then returns
 // false and the caller goes on with its defaults. A store on a file that can be read but not
-// written answers reads and refuses writes. One object belongs to one thread at a time.
+// written, or on a damaged file (one that fails SQLite's integrity check), answers reads and
+// refuses writes. One object belongs to one thread at a time.
 class Registry {
  public:
   // The store's file: registry.sqlite in ConfigFolder(); empty when there is no home folder.
@@ -86,6 +87,8 @@ class Registry {
 
  private:
   void Open();
+  // True when the open file fails SQLite's integrity check (or is no database at all).
+  bool Damaged();
   bool Exec(const char* sql);
   // Runs `body` inside BEGIN IMMEDIATE ... COMMIT, rolling back when it returns false; inside
   // a transaction already running, within a savepoint of its own.

@@ -1,6 +1,10 @@
 // Line-by-line reading of dome definition and index files, with their section and key searches.
 #include "ptz/definitions/definition_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <utility>
 
@@ -60,20 +64,42 @@ DefinitionLine SplitDefinitionLine(std::string_view line) {
   return result;
 }
 
-std::optional<DefinitionFile> DefinitionFile::Open(const std::string& path) {
-  FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return std::nullopt;
+std::optional<DefinitionFile> DefinitionFile::Open(const std::string& path, OpenRefusal* refusal) {
+  auto refuse = [refusal](OpenRefusal why) {
+    if (refusal != nullptr) *refusal = why;
+    return std::nullopt;
+  };
+  // A plain fopen of a FIFO waits for a writer that may never come, and a folder or a device
+  // "opens" and then reads as nothing or as endless bytes. Opening without blocking and looking
+  // at what was opened keeps the loader to files.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return refuse(OpenRefusal::kCannotOpen);
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return refuse(OpenRefusal::kNotARegularFile);
+  }
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  FILE* file = ::fdopen(fd, "rb");
+  if (file == nullptr) {
+    ::close(fd);
+    return refuse(OpenRefusal::kCannotOpen);
+  }
   return DefinitionFile(file);
 }
 
 DefinitionFile::DefinitionFile(DefinitionFile&& other) noexcept
-    : m_file(std::exchange(other.m_file, nullptr)), m_sectionStart(other.m_sectionStart) {}
+    : m_file(std::exchange(other.m_file, nullptr)),
+      m_sectionStart(other.m_sectionStart),
+      m_sectionsFound(other.m_sectionsFound) {}
 
 DefinitionFile& DefinitionFile::operator=(DefinitionFile&& other) noexcept {
   if (this != &other) {
     if (m_file != nullptr) std::fclose(m_file);
     m_file = std::exchange(other.m_file, nullptr);
     m_sectionStart = other.m_sectionStart;
+    m_sectionsFound = other.m_sectionsFound;
   }
   return *this;
 }
@@ -109,6 +135,7 @@ bool DefinitionFile::FindSection(std::string_view header) {
   while (ReadLine(&line)) {
     if (line.m_hasKey && EqualIgnoringCase(line.m_key, header)) {
       m_sectionStart = Tell();
+      ++m_sectionsFound;
       return true;
     }
   }

@@ -28,11 +28,20 @@ struct DefinitionLine {
 // names in the index keep the case they are stored under.
 DefinitionLine SplitDefinitionLine(std::string_view line);
 
+// Why a definition or index file was not opened.
+enum class OpenRefusal {
+  kCannotOpen,       // missing, or not readable by the user
+  kNotARegularFile,  // a folder, a FIFO, a device or a socket
+};
+
 // An open definition or index file. Owns its FILE; move-only. Not shared between threads.
 class DefinitionFile {
  public:
-  // Opens `path` for reading ("rb"); nullopt when it cannot be opened.
-  static std::optional<DefinitionFile> Open(const std::string& path);
+  // Opens `path` for reading ("rb") when it is a regular file (a symbolic link to one is
+  // followed); nullopt otherwise, with the reason in `*refusal` when it is given. A FIFO or a
+  // device is refused without waiting for a writer or reading from it.
+  static std::optional<DefinitionFile> Open(const std::string& path,
+                                            OpenRefusal* refusal = nullptr);
   // Takes ownership of an open stream (a memory stream in tests and fuzz targets); null gives a
   // file with no lines.
   explicit DefinitionFile(FILE* file) : m_file(file) {}
@@ -68,6 +77,8 @@ class DefinitionFile {
   void SetSectionStart(long position) { m_sectionStart = position; }
   // Goes back to the first line.
   void Rewind();
+  // How many section searches found their section so far.
+  int SectionsFound() const { return m_sectionsFound; }
 
  private:
   long Tell() const;
@@ -75,6 +86,7 @@ class DefinitionFile {
 
   FILE* m_file = nullptr;
   long m_sectionStart = 0;
+  int m_sectionsFound = 0;
 };
 
 }  // namespace ptz

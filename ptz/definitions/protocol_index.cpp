@@ -56,12 +56,27 @@ std::optional<std::string> FindProtocolStem(DefinitionFile& index, std::string_v
 }
 
 std::optional<std::string> FindProtocolFile(const std::string& prefix,
-                                            std::string_view protocol_name) {
-  std::optional<DefinitionFile> index = DefinitionFile::Open(prefix + std::string(kIndexFileName));
-  if (!index) return std::nullopt;
+                                            std::string_view protocol_name, LoadFailure* failure) {
+  OpenRefusal refusal = OpenRefusal::kCannotOpen;
+  std::optional<DefinitionFile> index =
+      DefinitionFile::Open(prefix + std::string(kIndexFileName), &refusal);
+  if (!index) {
+    *failure = refusal == OpenRefusal::kNotARegularFile ? LoadFailure::kIndexNotARegularFile
+                                                        : LoadFailure::kIndexCannotOpen;
+    return std::nullopt;
+  }
   std::optional<std::string> stem = FindProtocolStem(*index, protocol_name);
-  if (!stem) return std::nullopt;
+  if (!stem) {
+    *failure = LoadFailure::kProtocolNotInIndex;
+    return std::nullopt;
+  }
   return *stem + ".ini";
+}
+
+std::optional<std::string> FindProtocolFile(const std::string& prefix,
+                                            std::string_view protocol_name) {
+  LoadFailure ignored = LoadFailure::kNone;
+  return FindProtocolFile(prefix, protocol_name, &ignored);
 }
 
 }  // namespace ptz

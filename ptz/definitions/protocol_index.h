@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "ptz/definitions/definition_file.h"
+#include "ptz/definitions/ptz_protocol.h"
 
 namespace ptz {
 
@@ -17,6 +18,10 @@ inline constexpr std::string_view kIndexFileName = "Info.ini";
 // protocol, or has no "Ini Name" line for its number.
 std::optional<std::string> FindProtocolFile(const std::string& prefix,
                                             std::string_view protocol_name);
+// The same, leaving in `*failure` why the lookup failed (kIndexCannotOpen,
+// kIndexNotARegularFile or kProtocolNotInIndex); untouched on success.
+std::optional<std::string> FindProtocolFile(const std::string& prefix,
+                                            std::string_view protocol_name, LoadFailure* failure);
 
 // The same lookup in an index that is already open; returns the stem without ".ini".
 std::optional<std::string> FindProtocolStem(DefinitionFile& index, std::string_view protocol_name);

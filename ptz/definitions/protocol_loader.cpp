@@ -101,15 +101,26 @@ std::unique_ptr<PtzProtocol> LoadPtzProtocol(const std::string& folder,
   auto definition = std::make_unique<PtzProtocol>();
   ResetPtzProtocol(definition.get(), address_number, speed_index, full_definition);
   const std::string prefix = folder + "/";
-  std::optional<std::string> file_name = FindProtocolFile(prefix, protocol_name);
+  LoadFailure failure = LoadFailure::kNone;
+  std::optional<std::string> file_name = FindProtocolFile(prefix, protocol_name, &failure);
   definition->m_path = prefix + file_name.value_or(std::string());
   definition->m_advanceCount = 0;
-  if (!file_name) {
+  if (file_name) {
+    OpenRefusal refusal = OpenRefusal::kCannotOpen;
+    if (std::optional<DefinitionFile> file = DefinitionFile::Open(definition->m_path, &refusal)) {
+      ReadPtzDefinition(*file, definition.get());
+      // Missing sections are normal in a definition, but a file with none of them is not a
+      // definition at all (an empty file, a file saved from the wrong program): saying it
+      // loaded would leave the user wondering why the dome never moves.
+      if (file->SectionsFound() == 0) failure = LoadFailure::kDefinitionHasNoSections;
+    } else {
+      failure = refusal == OpenRefusal::kNotARegularFile ? LoadFailure::kDefinitionNotARegularFile
+                                                         : LoadFailure::kDefinitionCannotOpen;
+    }
+  }
+  if (failure != LoadFailure::kNone) {
     definition->m_loadFailed = 1;
-  } else if (std::optional<DefinitionFile> file = DefinitionFile::Open(definition->m_path)) {
-    ReadPtzDefinition(*file, definition.get());
-  } else {
-    definition->m_loadFailed = 1;
+    definition->m_loadFailure = failure;
   }
   definition->m_commandInterval = kCommandInterval;
   return definition;

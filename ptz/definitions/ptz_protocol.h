@@ -81,6 +81,18 @@ struct ChecksumMethod {
   uint32_t m_method = 0;
 };
 
+// Why a load failed, for a tool or a message to name; the load-failed flag alone decides
+// whether the definition sends anything.
+enum class LoadFailure : uint32_t {
+  kNone,
+  kIndexCannotOpen,       // the index is missing or unreadable
+  kIndexNotARegularFile,  // the index is a folder, a FIFO or a device
+  kProtocolNotInIndex,    // no entry for the name, or no "Ini Name" line for its number
+  kDefinitionCannotOpen,  // the file the index names is missing or unreadable
+  kDefinitionNotARegularFile,
+  kDefinitionHasNoSections,  // empty, or text without any of the sections the load reads
+};
+
 // One loaded definition. Every table starts zeroed at each load; counts are 0 for sections that
 // were not read. Owned by the live view and replaced when the camera's protocol or address
 // changes; used on one thread at a time.
@@ -117,7 +129,9 @@ struct PtzProtocol {
   int32_t m_checksumSelect = 0;
   int32_t m_checksumFirst = 0;
   int32_t m_checksumSubtract = 0;
-  uint32_t m_loadFailed = 0;  // 1: the index lookup or the file open failed; nothing is sent
+  // 1: the index lookup or the file open failed, or the file holds no section; nothing is sent.
+  uint32_t m_loadFailed = 0;
+  LoadFailure m_loadFailure = LoadFailure::kNone;
   std::string m_path;
   std::array<uint8_t, kAssemblySize> m_assembled{};  // records of the last assembly
 

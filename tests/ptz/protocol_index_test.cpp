@@ -73,14 +73,19 @@ struct FailureCase {
   const char* m_index;  // null: no index file
   const char* m_protocol;
   bool m_writeDefinition;
+  ptz::LoadFailure m_failure;
 };
 
 TEST(LoadPtzProtocol, AFailedLookupOrOpenSetsTheLoadFailedFlag) {
+  using ptz::LoadFailure;
   const FailureCase cases[] = {
-      {"missing index", nullptr, "TEST", true},
-      {"protocol not in the index", "DOME NAME 1=OTHER\nIni Name 1=Test\n", "TEST", true},
-      {"Ini Name key missing", "DOME NAME 1=TEST\nIni Name 2=Test\n", "TEST", true},
-      {"definition file missing", "DOME NAME 1=TEST\nIni Name 1=Test\n", "TEST", false},
+      {"missing index", nullptr, "TEST", true, LoadFailure::kIndexCannotOpen},
+      {"protocol not in the index", "DOME NAME 1=OTHER\nIni Name 1=Test\n", "TEST", true,
+       LoadFailure::kProtocolNotInIndex},
+      {"Ini Name key missing", "DOME NAME 1=TEST\nIni Name 2=Test\n", "TEST", true,
+       LoadFailure::kProtocolNotInIndex},
+      {"definition file missing", "DOME NAME 1=TEST\nIni Name 1=Test\n", "TEST", false,
+       LoadFailure::kDefinitionCannotOpen},
   };
   for (const FailureCase& c : cases) {
     ptz_test::TempFolder folder;
@@ -89,6 +94,7 @@ TEST(LoadPtzProtocol, AFailedLookupOrOpenSetsTheLoadFailedFlag) {
     std::unique_ptr<ptz::PtzProtocol> loaded =
         ptz::LoadPtzProtocol(folder.Path(), c.m_protocol, 1, 0, 1);
     EXPECT_EQ(loaded->m_loadFailed, 1u) << c.m_name;
+    EXPECT_EQ(loaded->m_loadFailure, c.m_failure) << c.m_name;
     // Nothing was read, and the record is still usable as a refusal.
     EXPECT_EQ(loaded->m_addressCount, 0) << c.m_name;
     EXPECT_EQ(loaded->Flag(ptz::Support::kPan), 0) << c.m_name;

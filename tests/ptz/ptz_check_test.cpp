@@ -13,9 +13,11 @@
 //   at normal speed, A0 00 00 04 20 00 AF); focus far 01 and focus near 02 in data 1 as in the
 //   Teledelta HD1100 manual, "Pelco-P protocol command list".
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -29,8 +31,12 @@ struct ProgramRun {
   std::string m_out;
 };
 
-ProgramRun RunTavixctl(const std::string& arguments) {
-  const std::string command = std::string("'") + TAVIXCTL_PATH + "' " + arguments + " 2>/dev/null";
+enum class Stderr { kDropped, kKept };
+
+// Runs tavixctl for at most 30 seconds (a run that waits on a file is ended, exit 124).
+ProgramRun RunTavixctl(const std::string& arguments, Stderr err = Stderr::kDropped) {
+  const std::string command = std::string("timeout 30 '") + TAVIXCTL_PATH + "' " + arguments +
+                              (err == Stderr::kKept ? " 2>&1" : " 2>/dev/null");
   ProgramRun run;
   FILE* pipe = ::popen(command.c_str(), "r");
   if (pipe == nullptr) return run;
@@ -271,6 +277,64 @@ TEST(PtzCheck, PrintsEveryRecordAndEveryRefusalOfAUsersFile) {
             std::string::npos);
   EXPECT_NE(json.m_out.find("{\"list\":\"home\",\"refused\":true}"), std::string::npos);
   EXPECT_EQ(json.m_out.substr(json.m_out.size() - 3), "]}\n");
+}
+
+struct FileKindCase {
+  const char* m_name;
+  int m_exit;
+  const char* m_message;  // on standard error; null: none
+};
+
+TEST(PtzCheck, ADefinitionThatIsNoDefinitionFailsWithItsReason) {
+  const std::string good = ptz_test::CommonSections();
+  const FileKindCase cases[] = {
+      {"empty", 1, "the definition file holds none of the sections of a definition"},
+      {"garbage", 1, "the definition file holds none of the sections of a definition"},
+      {"folder", 1, "the definition file is not a regular file"},
+      {"fifo", 1, "the definition file is not a regular file"},
+      {"link", 0, nullptr},
+  };
+  for (const FileKindCase& c : cases) {
+    SCOPED_TRACE(c.m_name);
+    ptz_test::TempFolder folder;
+    folder.Write("Info.ini", ptz_test::kTestIndex);
+    const std::string definition = folder.Path() + "/Test.ini";
+    const std::string kind = c.m_name;
+    if (kind == "empty") folder.Write("Test.ini", "");
+    if (kind == "garbage") folder.Write("Test.ini", "\x89PNG\r\n\x1a\nIHDR=\x01\n[Other]\nPAN=1\n");
+    if (kind == "folder") std::filesystem::create_directory(definition);
+    if (kind == "fifo") {
+      ASSERT_EQ(::mkfifo(definition.c_str(), 0600), 0);
+    }
+    if (kind == "link") {
+      folder.Write("elsewhere/Real.ini", good);
+      std::filesystem::create_symlink("elsewhere/Real.ini", definition);
+    }
+    ProgramRun run = RunTavixctl(
+        "ptz-check --dir '" + folder.Path() + "' --protocol TEST --address 1", Stderr::kKept);
+    EXPECT_EQ(run.m_exit, c.m_exit);
+    if (c.m_message != nullptr) {
+      EXPECT_NE(run.m_out.find("load failed " + definition + "\n"), std::string::npos);
+      EXPECT_NE(run.m_out.find("tavixctl ptz-check: " + definition + ": " + c.m_message + "\n"),
+                std::string::npos)
+          << run.m_out;
+    } else {
+      EXPECT_EQ(run.m_out.rfind("load succeeded " + definition + "\n", 0), 0u) << run.m_out;
+    }
+  }
+
+  // The index is refused the same way, and the message names it.
+  ptz_test::TempFolder folder;
+  ASSERT_EQ(::mkfifo((folder.Path() + "/Info.ini").c_str(), 0600), 0);
+  ProgramRun run = RunTavixctl(
+      "ptz-check --json --dir '" + folder.Path() + "' --protocol TEST --address 1", Stderr::kKept);
+  EXPECT_EQ(run.m_exit, 1);
+  EXPECT_NE(run.m_out.find("tavixctl ptz-check: " + folder.Path() +
+                           "/Info.ini: the index is not a regular file\n"),
+            std::string::npos)
+      << run.m_out;
+  EXPECT_NE(run.m_out.find(",\"reason\":\"the index is not a regular file\""), std::string::npos)
+      << run.m_out;
 }
 
 }  // namespace

@@ -103,6 +103,100 @@ TEST(RegistryFiles, MissingOrUnusableStoreFailsSoftly) {
   EXPECT_EQ(ReadFileBytes(temp / "garbage.sqlite"), std::string(4096, 'x'));
 }
 
+// An integer answer of one SQL statement on the file `path`, opened without the store.
+int64_t AskFile(const std::string& path, const char* sql) {
+  sqlite3* db = nullptr;
+  int64_t answer = -1;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW) {
+      answer = sqlite3_column_int64(statement, 0);
+    }
+    sqlite3_finalize(statement);
+  }
+  sqlite3_close(db);
+  return answer;
+}
+
+// A store whose value index is older than its values: the index page of an earlier state of
+// the file put back over the present one, as a half-finished copy leaves it. Written into, it
+// reported the write done and read back the older value.
+TEST(RegistryFiles, ADamagedStoreAnswersReadsAndRefusesWrites) {
+  TempFolder temp;
+  const std::string path = temp / "registry.sqlite";
+  {
+    Registry registry(path);
+    ASSERT_TRUE(registry.CreateKey(kKey));
+    ASSERT_TRUE(registry.WriteValue(kKey, "Port_0", RegistryValue::String(u"7000")));
+  }
+  const std::string earlier = ReadFileBytes(path);
+  {
+    Registry registry(path);
+    ASSERT_TRUE(registry.WriteValue(kKey, "IP_0", RegistryValue::String(u"10.0.0.1")));
+  }
+  const int64_t page_size = AskFile(path, "PRAGMA page_size");
+  const int64_t index_page = AskFile(
+      path, "SELECT rootpage FROM sqlite_master WHERE name = 'sqlite_autoindex_registry_values_1'");
+  ASSERT_GT(page_size, 0);
+  ASSERT_GT(index_page, 0);
+  std::string damaged = ReadFileBytes(path);
+  const size_t at = static_cast<size_t>((index_page - 1) * page_size);
+  ASSERT_LE(at + static_cast<size_t>(page_size), earlier.size());
+  damaged.replace(at, static_cast<size_t>(page_size), earlier, at, static_cast<size_t>(page_size));
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(damaged.data(), static_cast<std::streamsize>(damaged.size()));
+  }
+
+  Registry registry(path);
+  ASSERT_TRUE(registry.IsOpen());
+  std::u16string text;
+  EXPECT_TRUE(registry.ReadText(kKey, "Port_0", &text));
+  EXPECT_EQ(text, u"7000");
+  EXPECT_FALSE(registry.WriteValue(kKey, "Port_0", RegistryValue::String(u"8000")));
+  EXPECT_FALSE(registry.CreateKey("Software\\Other"));
+  EXPECT_FALSE(registry.DeleteValue(kKey, "Port_0"));
+  EXPECT_FALSE(registry.Transact(
+      [&] { return registry.WriteValue(kKey, "IP_1", RegistryValue::String(u"10.0.0.2")); }));
+  EXPECT_TRUE(registry.ReadText(kKey, "Port_0", &text));
+  EXPECT_EQ(text, u"7000");
+  // Nothing was written into it.
+  EXPECT_EQ(ReadFileBytes(path), damaged);
+}
+
+// Rows the store never writes, as a file edited by hand may hold them: a key whose path does
+// not begin with its parent's, one two levels down, one that is its parent's path alone. Such
+// a file passes the integrity check; listing the keys passes over those rows.
+TEST(RegistryFiles, AKeyRowThatIsNoChildOfItsParentIsPassedOver) {
+  TempFolder temp;
+  const std::string path = temp / "registry.sqlite";
+  {
+    Registry registry(path);
+    ASSERT_TRUE(registry.CreateKey(kKey));
+  }
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "INSERT INTO registry_keys(path, parent) VALUES"
+                         " ('B', 'Software\\Velmora'),"
+                         " ('Software\\Velmora\\X\\Y', 'Software\\Velmora'),"
+                         " ('Software\\Velmora\\', 'Software\\Velmora'),"
+                         " ('SOFTWARE\\velmora\\Other', 'Software\\Velmora'),"
+                         " ('Top\\Below', '')",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+
+  Registry registry(path);
+  ASSERT_TRUE(registry.IsOpen());
+  std::vector<std::string> names;
+  ASSERT_TRUE(registry.EnumerateSubkeys("Software\\Velmora", &names));
+  EXPECT_EQ(names, (std::vector<std::string>{"Other", "TavixV2"}));
+  ASSERT_TRUE(registry.EnumerateSubkeys("", &names));
+  EXPECT_EQ(names, std::vector<std::string>{"Software"});
+}
+
 TEST(RegistryFiles, ReplacedValuesLeaveNoTraceInTheFile) {
   TempFolder temp;
   const std::string path = temp / "registry.sqlite";

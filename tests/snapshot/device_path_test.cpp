@@ -1,10 +1,13 @@
 // Device paths mapped onto the device root, the root's sources, and whole-file writes.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
+#include "platform/files/device_files.h"
 #include "platform/files/device_path.h"
 #include "platform/files/file_io.h"
 #include "temp_root.h"
@@ -134,6 +137,68 @@ TEST(FileIo, PicturesAndTheirFoldersAreTheUsersAlone) {
   }
   ASSERT_EQ(stat((root.path() + "/shots/day/a.jpg").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+TEST(DeviceFiles, FoldersAndFilesAreMadeUnderTheRootAndAreTheUsersAlone) {
+  snapshottest::TempDeviceRoot root;
+  const mode_t before = umask(0);
+  const bool made = platform::CreateDeviceFolders("\\shots\\day");
+  const bool written = platform::WriteDeviceFile("\\shots\\day\\a.jpg", "first", 5);
+  const bool replaced = platform::WriteDeviceFile("shots/./day/../day/a.jpg", "second", 6);
+  umask(before);
+  ASSERT_TRUE(made);
+  ASSERT_TRUE(written);
+  ASSERT_TRUE(replaced);
+  EXPECT_EQ(snapshottest::ReadFile(root.path() + "/shots/day/a.jpg"), "second");
+  EXPECT_EQ(snapshottest::ListFolder(root.path() + "/shots/day"),
+            std::vector<std::string>{"a.jpg"});
+  struct stat info {};
+  for (const char* folder : {"/shots", "/shots/day"}) {
+    ASSERT_EQ(stat((root.path() + folder).c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u) << folder;
+  }
+  ASSERT_EQ(stat((root.path() + "/shots/day/a.jpg").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  EXPECT_TRUE(platform::CreateDeviceFolders("\\shots\\day"));  // exists already
+}
+
+TEST(DeviceFiles, WhatIsNoFolderOrNoFileIsRefusedAndNothingStays) {
+  snapshottest::TempDeviceRoot root;
+  snapshottest::ScratchFolder outside;
+  ASSERT_TRUE(platform::CreateDeviceFolders("\\shots\\taken"));
+  ASSERT_TRUE(platform::WriteDeviceFile("\\file", "x", 1));
+  ASSERT_EQ(symlink(outside.path().c_str(), (root.path() + "/shots/away").c_str()), 0);
+  ASSERT_EQ(
+      symlink((outside.path() + "/new.jpg").c_str(), (root.path() + "/shots/dangling.jpg").c_str()),
+      0);
+  using namespace std::string_view_literals;
+  struct Case {
+    std::string_view path;
+    const void* data;
+    size_t size;
+  };
+  const Case cases[] = {
+      {"\\shots\\taken", "abc", 3},         // a folder of that name
+      {"\\missing\\x.jpg", "abc", 3},       // no such folder; it is not made
+      {"\\file\\x.jpg", "abc", 3},          // a file where a folder goes
+      {"\\shots\\away\\x.jpg", "abc", 3},   // a link on the way
+      {"\\shots\\dangling.jpg", "abc", 3},  // a link at the name, pointing nowhere yet
+      {"\\shots\\null.jpg", nullptr, 3},
+      {"\\", "abc", 3},  // the root itself names no file
+      {"\\a\0b"sv, "abc", 3},
+  };
+  for (const Case& c : cases) {
+    EXPECT_FALSE(platform::WriteDeviceFile(c.path, c.data, c.size)) << c.path;
+  }
+  EXPECT_FALSE(platform::CreateDeviceFolders("\\file"));
+  EXPECT_FALSE(platform::CreateDeviceFolders("\\file\\below"));
+  EXPECT_FALSE(platform::CreateDeviceFolders("\\shots\\away"));
+  EXPECT_FALSE(platform::CreateDeviceFolders("\\shots\\away\\deeper"));
+  EXPECT_FALSE(platform::CreateDeviceFolders("\\a\0b"sv));
+  EXPECT_EQ(snapshottest::ListFolder(root.path() + "/shots"),
+            (std::vector<std::string>{"away", "dangling.jpg", "taken"}));
+  EXPECT_TRUE(snapshottest::ListFolder(root.path() + "/shots/taken").empty());
+  EXPECT_TRUE(snapshottest::ListFolder(outside.path()).empty());
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Snapshot files: names from the UTC time, the folder rule, replacement, and the outcomes the
 // notice reports.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <ctime>
@@ -11,6 +13,7 @@
 #include "media/jpeg/jpeg_encoder.h"
 #include "media/snapshot/snapshot_file.h"
 #include "media/snapshot/snapshot_picture.h"
+#include "platform/files/device_path.h"
 #include "platform/files/file_io.h"
 #include "temp_root.h"
 
@@ -225,6 +228,80 @@ TEST_F(SnapshotFileTest, FailuresAreReportedAndTheNoticeSaysSo) {
     EXPECT_TRUE(notice.file_name.empty()) << c.what;
   }
   EXPECT_EQ(snapshottest::ListFolder(m_root.path()), std::vector<std::string>{"Blocked"});
+}
+
+// A symbolic link inside the device root, wherever it stands on the way to the picture, fails
+// the save: nothing is written where it points, and the save is reported as failed.
+TEST_F(SnapshotFileTest, ALinkBelowTheDeviceRootIsNeverFollowed) {
+  const uint8_t bytes[] = {0xFF, 0xD8, 0xFF, 0xD9};
+  const std::string picture = "20070131235959042.jpg";
+  struct Case {
+    const char* what;
+    const char* snapshot_path;
+    const char* link;    // relative to the device root; null: no link
+    const char* target;  // relative to the folder outside, or absolute
+    bool saved;
+  };
+  const Case cases[] = {
+      {"ordinary folder", "SnapShot", nullptr, nullptr, true},
+      {"link as the snapshot folder", "SnapShot", "SnapShot", "shots", false},
+      {"link as the first of several levels", "Cameras\\Front\\Today", "Cameras", "cams", false},
+      {"link as an intermediate folder", "Cameras\\Front\\Today", "Cameras/Front", "front", false},
+      {"link that points nowhere yet", "SnapShot", "SnapShot", "not-made-yet", false},
+      {"link to a folder inside the root", "SnapShot", "SnapShot", "INSIDE", false},
+      {"link at the picture's name", "SnapShot", "SnapShot/20070131235959042.jpg", "victim.jpg",
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    snapshottest::TempDeviceRoot root;  // a fresh root for each case, in place of the fixture's
+    snapshottest::ScratchFolder outside;
+    for (const char* folder :
+         {"shots", "cams", "cams/Front", "cams/Front/Today", "front", "front/Today"}) {
+      ASSERT_EQ(mkdir((outside.path() + "/" + folder).c_str(), 0700), 0);
+    }
+    ASSERT_TRUE(platform::WriteWholeFile(outside.path() + "/victim.jpg", "keep", 4));
+    const std::vector<std::string> before = snapshottest::ListFolder(outside.path());
+    if (c.link != nullptr) {
+      const std::string link = root.path() + "/" + c.link;
+      const std::string parent = link.substr(0, link.rfind('/'));
+      ASSERT_TRUE(platform::CreateFolders(parent));
+      ASSERT_TRUE(platform::CreateFolders(root.path() + "/Inside"));
+      const std::string target = std::string(c.target) == "INSIDE"
+                                     ? root.path() + "/Inside"
+                                     : outside.path() + "/" + c.target;
+      ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+    }
+
+    media::SnapshotResult result =
+        media::WriteSnapshot(c.snapshot_path, bytes, sizeof bytes, FixedClock(kLastMsOfJanuary));
+    EXPECT_EQ(result.saved, c.saved);
+    // Nothing new outside the root, in any folder a link could reach.
+    EXPECT_EQ(snapshottest::ListFolder(outside.path()), before);
+    for (const char* folder : {"shots", "cams/Front/Today", "front/Today"}) {
+      EXPECT_TRUE(snapshottest::ListFolder(outside.path() + "/" + folder).empty()) << folder;
+    }
+    EXPECT_EQ(snapshottest::ReadFile(outside.path() + "/victim.jpg"), "keep");
+    EXPECT_TRUE(snapshottest::ListFolder(root.path() + "/Inside").empty());
+    if (c.saved) {
+      EXPECT_EQ(snapshottest::ReadFile(root.path() + "/SnapShot/" + picture).size(), sizeof bytes);
+    }
+  }
+}
+
+// The device root itself is the user's setting: a root that is a link is followed.
+TEST_F(SnapshotFileTest, ADeviceRootThatIsALinkIsFollowed) {
+  snapshottest::ScratchFolder real;
+  const std::string link = Host("root-link");
+  ASSERT_EQ(symlink(real.path().c_str(), link.c_str()), 0);
+  platform::SetDeviceRoot(link);
+  const uint8_t bytes[] = {0xFF, 0xD8, 0xFF, 0xD9};
+  media::SnapshotResult result =
+      media::WriteSnapshot("SnapShot", bytes, sizeof bytes, FixedClock(kLastMsOfJanuary));
+  platform::SetDeviceRoot(m_root.path());
+  EXPECT_TRUE(result.saved);
+  EXPECT_EQ(snapshottest::ReadFile(real.path() + "/SnapShot/20070131235959042.jpg").size(),
+            sizeof bytes);
 }
 
 // The encoder's bytes land in the file unchanged; a picture whose file does not fit the

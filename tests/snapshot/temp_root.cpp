@@ -15,19 +15,37 @@
 
 namespace snapshottest {
 
-TempDeviceRoot::TempDeviceRoot() {
-  char pattern[] = "/tmp/tavix-device-XXXXXX";
-  if (mkdtemp(pattern)) m_path = pattern;
+namespace {
+
+std::string MakeFolder(const char* prefix) {
+  std::string pattern = std::string("/tmp/") + prefix + "-XXXXXX";
+  return mkdtemp(pattern.data()) ? pattern : std::string();
+}
+
+// Removes a folder and everything in it; links are removed, never followed.
+void RemoveFolder(const std::string& path) {
+  if (path.empty()) return;
+  nftw(
+      path.c_str(),
+      [](const char* entry, const struct stat*, int, struct FTW*) { return std::remove(entry); },
+      16, FTW_DEPTH | FTW_PHYS);
+}
+
+}  // namespace
+
+TempDeviceRoot::TempDeviceRoot() : m_path(MakeFolder("tavix-device")) {
   platform::SetDeviceRoot(m_path);
 }
 
 TempDeviceRoot::~TempDeviceRoot() {
   platform::SetDeviceRoot({});
-  if (m_path.empty()) return;
-  nftw(
-      m_path.c_str(),
-      [](const char* path, const struct stat*, int, struct FTW*) { return std::remove(path); }, 16,
-      FTW_DEPTH | FTW_PHYS);
+  RemoveFolder(m_path);
+}
+
+ScratchFolder::ScratchFolder() : m_path(MakeFolder("tavix-elsewhere")) {}
+
+ScratchFolder::~ScratchFolder() {
+  RemoveFolder(m_path);
 }
 
 std::vector<std::string> ListFolder(const std::string& path) {
