@@ -110,17 +110,21 @@ TEST(MediaPresentation, PaintPlacesThePictureAndTheCells) {
   EXPECT_EQ(f.presenter->LastClientCells().grid2[3], (platform::Rect{240, 300, 480, 496}));
   // The split view's highlight: a red frame round the last cell with no sub-picture chosen,
   // drawn on the window over the fitted picture, two pixels wide at this size.
-  platform::ScreenLock screen = f.window.LockScreen();
-  const platform::ScreenImage& image = screen.Image();
-  const auto red = [&](int x, int y) {
-    const uint8_t* p = image.Row(y) + x * 3;
-    return p[2] == 255 && p[1] == 0 && p[0] == 0;
-  };
-  EXPECT_TRUE(red(240, 300)) << "the cell's top-left corner";
-  EXPECT_TRUE(red(241, 301));
-  EXPECT_TRUE(red(479, 495)) << "its bottom-right corner";
-  EXPECT_FALSE(red(242, 302)) << "inside the frame the picture shows";
-  EXPECT_FALSE(red(239, 300)) << "the cell to its left has no frame";
+  {
+    // Released before the buffers are taken below: the live view's lock order takes the
+    // buffers first.
+    platform::ScreenLock screen = f.window.LockScreen();
+    const platform::ScreenImage& image = screen.Image();
+    const auto red = [&](int x, int y) {
+      const uint8_t* p = image.Row(y) + x * 3;
+      return p[2] == 255 && p[1] == 0 && p[0] == 0;
+    };
+    EXPECT_TRUE(red(240, 300)) << "the cell's top-left corner";
+    EXPECT_TRUE(red(241, 301));
+    EXPECT_TRUE(red(479, 495)) << "its bottom-right corner";
+    EXPECT_FALSE(red(242, 302)) << "inside the frame the picture shows";
+    EXPECT_FALSE(red(239, 300)) << "the cell to its left has no frame";
+  }
   // The picture itself stays as decoded: no frame of the recorder's size inside it.
   platform::Bitmap picture = f.presenter->PictureCopy();
   const uint8_t* topLeftOfCell3 = picture.Row(143 - 72) + 88 * 3;  // shown row 72, column 88
