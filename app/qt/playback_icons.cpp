@@ -8,6 +8,8 @@
 
 #include <iterator>
 
+#include "app/qt/command_icons.h"
+#include "liveview/session/function_bars.h"
 #include "resources/string_ids.h"
 
 namespace app {
@@ -172,30 +174,6 @@ void Stop(QPainter& p) {
   p.drawRect(QRectF(3, 3, 10, 10));
 }
 
-void Exit(QPainter& p) {
-  // A door with an arrow leaving through it.
-  const QColor leave(190, 0, 0);
-  p.setBrush(Qt::NoBrush);
-  p.setPen(QPen(leave, 1.5));
-  p.drawRect(QRectF(1.75, 1.75, 7.5, 12.5));
-  p.setPen(Qt::NoPen);
-  p.setBrush(leave);
-  p.drawEllipse(QPointF(7, 8), 0.9, 0.9);
-  p.setPen(QPen(leave, 2));
-  p.drawLine(QPointF(6, 8), QPointF(11.5, 8));
-  p.setPen(Qt::NoPen);
-  p.drawPolygon(QPolygonF({{15.5, 8}, {11, 4}, {11, 12}}));
-}
-
-void Snapshot(QPainter& p) {
-  p.setPen(QPen(kBarColour, 1.5));
-  p.setBrush(kBarColour);
-  p.drawRoundedRect(QRectF(1, 5, 14, 9), 2, 2);
-  p.drawRect(QRectF(5, 3, 5, 2));
-  p.setBrush(Qt::white);
-  p.drawEllipse(QPointF(8, 9.5), 2.5, 2.5);
-}
-
 }  // namespace
 
 QIcon PlaybackTreeIcon(int index) {
@@ -218,10 +196,11 @@ QIcon PlaybackCommandIcon(uint32_t command_id) {
       return Render(kCommandSize, Pause);
     case res::kCmd32903:
       return Render(kCommandSize, Stop);
+    // Leaving and the snapshot look as they do on the live view's bars.
     case res::kCmd32904:
-      return Render(kCommandSize, Exit);
+      return QIcon(CommandIcon(liveview::command::kExit).pixmap(kCommandSize, kCommandSize));
     case res::kCmd32906:
-      return Render(kCommandSize, Snapshot);
+      return QIcon(CommandIcon(liveview::command::kSnapshot).pixmap(kCommandSize, kCommandSize));
     default:
       return {};
   }

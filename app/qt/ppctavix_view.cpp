@@ -107,8 +107,8 @@ void CPpctavixView::OpenRemembered(ConnectMode mode, const HistoryEntry& entry) 
   }
 }
 
-void CPpctavixView::RunLiveView() {
-  ConnectSettings& settings = m_app.Settings();
+bool CPpctavixView::ConfirmedWithHost() {
+  const ConnectSettings& settings = m_app.Settings();
   if (settings.host.empty()) {
     if (settings.confirmed) {
       // Given settings without a host (the Connect dialog itself never confirms one): both
@@ -116,9 +116,13 @@ void CPpctavixView::RunLiveView() {
       Tell(this, res::kTextIpCannotBeEmpty);
       Tell(this, res::kTextIpCheckIsEmpty);
     }
-    return;
+    return false;
   }
-  if (!settings.confirmed) return;
+  return settings.confirmed != 0;
+}
+
+void CPpctavixView::RunLiveView() {
+  if (!ConfirmedWithHost()) return;
   ImgViewDlg& dialog = m_app.CreateLiveView(window());
   dialog.exec();
   // A server that worked is now first in its history.
@@ -129,15 +133,7 @@ void CPpctavixView::RunLiveView() {
 }
 
 void CPpctavixView::RunPlayback() {
-  ConnectSettings& settings = m_app.Settings();
-  if (settings.host.empty()) {
-    if (settings.confirmed) {
-      Tell(this, res::kTextIpCannotBeEmpty);
-      Tell(this, res::kTextIpCheckIsEmpty);
-    }
-    return;
-  }
-  if (!settings.confirmed) return;
+  if (!ConfirmedWithHost()) return;
   RpbDlg* dialog = m_app.CreatePlayback(window());
   if (!dialog) {
     Tell(this, res::kTextInitImgViewDlgError);

@@ -42,6 +42,8 @@ class CPpctavixView final : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  // The settings name a host and were confirmed; a confirmed empty host is told, twice.
+  bool ConfirmedWithHost();
   void RunLiveView();
   void RunPlayback();
   // The area of the welcome text: the whole view, or the part above the list.

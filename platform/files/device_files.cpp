@@ -60,17 +60,6 @@ void OpenFolder(const std::vector<std::string>& parts, size_t count, MakeMissing
   }
 }
 
-bool WriteAll(int fd, const unsigned char* data, size_t size) {
-  while (size > 0) {
-    ssize_t n = ::write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
 }  // namespace
 
 bool CreateDeviceFolders(std::string_view device_folder) {

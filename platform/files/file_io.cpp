@@ -22,6 +22,8 @@ bool IsFolder(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+}  // namespace
+
 bool WriteAll(int fd, const unsigned char* data, size_t size) {
   while (size > 0) {
     ssize_t n = ::write(fd, data, size);
@@ -32,8 +34,6 @@ bool WriteAll(int fd, const unsigned char* data, size_t size) {
   }
   return true;
 }
-
-}  // namespace
 
 bool CreateFolders(const std::string& host_path) {
   if (host_path.empty()) return false;

@@ -11,6 +11,10 @@
 
 namespace platform {
 
+// Writes all `size` bytes to the open descriptor `fd`, going on after partial writes and
+// interruptions. False on an error.
+bool WriteAll(int fd, const unsigned char* data, size_t size);
+
 // Creates the folder `host_path` and every missing folder above it, each readable by the user
 // alone (0700). True when it exists as a folder afterwards (also when it existed before).
 bool CreateFolders(const std::string& host_path);
