@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     payload.assign(data + at, data + at + length);
     at += length;
     const media::StandardPicture picture = stream.Extract(payload.data(), payload.size(), &out);
-    if (std::memcmp(payload.data(), data + at - length, length) != 0) std::abort();
+    // An empty payload has no storage to compare (memcmp must not see a null pointer).
+    if (length > 0 && std::memcmp(payload.data(), data + at - length, length) != 0) std::abort();
     if (out.size() > length) std::abort();
     if (picture.rejected && !out.empty()) std::abort();
     if (picture.headerBytes > out.size()) std::abort();
