@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "media/decode/mask_area.h"
+#include "media/decode/stream_decoder.h"
 #include "media/jpeg/jpeg_encoder.h"
 #include "playback/player.h"
 #include "playback/stream_picture_decoder.h"
@@ -147,6 +148,46 @@ TEST(PlanarRoad, RejectedPayloadKeepsThePreviousPlanes) {
   Show(player, garbage);
   EXPECT_EQ(player.Planar().bytes, before);
   EXPECT_EQ(play.shown.load(), 2u);
+}
+
+// The planes are written only when they hold the configured size at their own strides, and
+// only with a picture that fits it: anything else is refused with the planes untouched.
+TEST(PlanarRoad, PlanesThatCannotHoldThePictureAreRefused) {
+  struct Case {
+    const char* what;
+    int frameWidth, frameHeight;
+    int recordedWidth, recordedHeight;  // of the payload
+    size_t cutBytes;                    // taken off the frame's end
+    bool decodes;
+  };
+  const Case cases[] = {
+      {"the configured size", 352, 288, 352, 288, 0, true},
+      {"larger planes", 360, 296, 352, 288, 0, true},
+      {"a column narrower", 351, 288, 352, 288, 0, false},
+      {"a row shorter", 352, 287, 352, 288, 0, false},
+      {"a byte short", 352, 288, 352, 288, 1, false},
+      {"no planes", 0, 0, 352, 288, 0, false},
+      {"a larger recorded picture", 352, 288, 720, 576, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    media::StreamDecoder decoder;
+    ASSERT_EQ(decoder.Begin(352, 288), 0);
+    media::PlanarFrame frame;
+    frame.Resize(c.frameWidth, c.frameHeight);
+    frame.bytes.resize(frame.bytes.size() - c.cutBytes);
+    const std::vector<uint8_t> before = frame.bytes;
+    std::vector<uint8_t> payload = Recording(c.recordedWidth, c.recordedHeight, 1)[0];
+    std::vector<uint8_t> framed(kBefore + payload.size() + kAfter, 0);
+    std::memcpy(framed.data() + kBefore, payload.data(), payload.size());
+    const int result = decoder.DecodePlanar(framed.data() + kBefore, payload.size(), frame);
+    EXPECT_EQ(result == 0, c.decodes);
+    if (c.decodes) {
+      EXPECT_NE(frame.bytes, before);
+    } else {
+      EXPECT_EQ(frame.bytes, before);
+    }
+  }
 }
 
 TEST(PlanarRoad, MasksArePaintedBlackInThePlanes) {
