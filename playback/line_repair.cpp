@@ -34,4 +34,14 @@ void RepairLines(platform::Bitmap& bitmap, int setup_width, int setup_height) {
   }
 }
 
+media::RowRepeat RowRepeatFor(int setup_width, int setup_height) {
+  if (setup_width == 720 && (setup_height == 240 || setup_height == 288)) {
+    return media::RowRepeat::kDoubled;
+  }
+  if (setup_width == 176 && (setup_height == 144 || setup_height == 112)) {
+    return media::RowRepeat::kEvenOverOdd;
+  }
+  return media::RowRepeat::kNone;
+}
+
 }  // namespace playback

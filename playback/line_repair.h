@@ -1,6 +1,7 @@
 // Repairs of the line layout of decoded field pictures, done in place in the display bitmap.
 #pragma once
 
+#include "media/planar_picture.h"
 #include "platform/bitmap.h"
 
 namespace playback {
@@ -21,5 +22,9 @@ void CopyEvenRowsOverOdd(platform::Bitmap& bitmap);
 // The repairs a freshly decoded picture of a set-up size needs: doubling for 720 x 240 and
 // 720 x 288, even-over-odd rows for 176 x 144 and 176 x 112.
 void RepairLines(platform::Bitmap& bitmap, int setup_width, int setup_height);
+
+// The same repairs as a row repeat for planar pictures, which the encoder applies as it
+// reads their rows instead of copying them.
+media::RowRepeat RowRepeatFor(int setup_width, int setup_height);
 
 }  // namespace playback

@@ -6,6 +6,8 @@
 #include <functional>
 #include <memory>
 
+#include "media/planar_picture.h"
+
 namespace playback {
 
 // One decoder per picture size, used on the receive thread only.
@@ -20,6 +22,12 @@ class PictureDecoder {
   // as before when the call returns); at least 8 bytes after it are readable. False when the
   // payload is rejected; the pixels then keep the previous picture.
   virtual bool Decode(uint8_t* payload, size_t length, uint8_t* pixels, size_t capacity) = 0;
+  // The same into the decoder's own planes, for a player that displays nothing; `frame` has
+  // the Begin size. A decoder without planar output keeps this default and refuses.
+  virtual bool DecodePlanar(uint8_t* /*payload*/, size_t /*length*/,
+                            media::PlanarFrame& /*frame*/) {
+    return false;
+  }
   // After a Decode that returned false because the payload's picture is larger than the Begin
   // size: true, with the size the payload announced, for a new set-up. A decoder that never
   // refuses a picture for its size (it writes at most `capacity` bytes whatever the payload

@@ -15,8 +15,12 @@ std::optional<std::string> TimeStampOfPicture(int64_t start, int64_t end, uint32
 }
 
 RpbPlayer::RpbPlayer(RpbPlayState& play, PlayerView* view, PictureDecoderFactory decoders,
-                     SnapshotSink* snapshots)
-    : m_play(play), m_view(view), m_decoders(std::move(decoders)), m_snapshots(snapshots) {
+                     SnapshotSink* snapshots, Output output)
+    : m_play(play),
+      m_view(view),
+      m_decoders(std::move(decoders)),
+      m_snapshots(snapshots),
+      m_output(output) {
   SetUp(320, 240);
 }
 
@@ -25,6 +29,7 @@ void RpbPlayer::SetUp(uint32_t width, uint32_t height) {
   m_setUpHeight = height;
   m_decoder.reset();
   m_bitmap = platform::Bitmap();
+  m_planar = media::PlanarFrame();
   if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide) return;
   const int w = static_cast<int>(width);
   const int h = static_cast<int>(height);
@@ -35,11 +40,16 @@ void RpbPlayer::SetUp(uint32_t width, uint32_t height) {
       return;
     }
   }
-  m_bitmap.Resize(w, DisplayHeight(w, h));
+  if (m_output == Output::kPlanar) {
+    m_planar.Resize(w, h, RowRepeatFor(w, h));
+  } else {
+    m_bitmap.Resize(w, DisplayHeight(w, h));
+  }
 }
 
-bool RpbPlayer::DecodeIntoBitmap(uint8_t* payload, size_t length) {
-  if (!m_decoder || m_bitmap.Empty()) return false;
+bool RpbPlayer::DecodePicture(uint8_t* payload, size_t length) {
+  if (!m_decoder || !HasPicture()) return false;
+  if (!m_planar.Empty()) return m_decoder->DecodePlanar(payload, length, m_planar);
   // The decoder writes a picture of the set-up size; for field pictures that is the first
   // half of the bitmap, which the doubling then spreads over all of it.
   const size_t picture_bytes = static_cast<size_t>(m_setUpWidth) * m_setUpHeight * 3;
@@ -57,22 +67,22 @@ bool RpbPlayer::SetUpForRefusedSize() {
     return false;
   }
   SetUp(static_cast<uint32_t>(width), static_cast<uint32_t>(height));
-  return HasBitmap();
+  return HasPicture();
 }
 
 void RpbPlayer::ShowPicture(uint8_t* payload, size_t length) {
-  if (!m_bitmap.Empty()) {
-    bool decoded = DecodeIntoBitmap(payload, length);
+  if (HasPicture()) {
+    bool decoded = DecodePicture(payload, length);
     // The payload that announced the larger picture carries its header: it decodes once the
     // player is set up for it.
-    if (!decoded && SetUpForRefusedSize()) decoded = DecodeIntoBitmap(payload, length);
+    if (!decoded && SetUpForRefusedSize()) decoded = DecodePicture(payload, length);
     // A rejected payload leaves the previous picture, already repaired; repairing it again
-    // would stretch it.
-    if (decoded) {
+    // would stretch it. Planes are repaired as they are read.
+    if (decoded && !m_bitmap.Empty()) {
       RepairLines(m_bitmap, static_cast<int>(m_setUpWidth), static_cast<int>(m_setUpHeight));
     }
     // A set-up that could not be had leaves nothing to draw.
-    if (!m_bitmap.Empty()) Render();
+    if (HasPicture()) Render();
   }
   // Counted even without a bitmap: the play must still reach its end.
   const uint32_t shown = m_play.shown.fetch_add(1) + 1;

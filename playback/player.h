@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "media/planar_picture.h"
 #include "platform/bitmap.h"
 #include "playback/picture_decoder.h"
 #include "playback/picture_sink.h"
@@ -52,10 +53,16 @@ class RpbPlayer : public RpbPictureSink {
   // Largest picture side the player sets up for; recorders use at most 720 x 576.
   static constexpr uint32_t kMaxSide = 2048;
 
+  // What the pictures are decoded into: the display bitmap, or, for a player that shows
+  // nothing (an export), the decoder's own planes, with the field repairs left to whoever
+  // reads them (the planes' row repeat). A planar player has no bitmap: nothing is presented
+  // and no snapshot is saved.
+  enum class Output { kBitmap, kPlanar };
+
   // `view`, `snapshots` and `decoders` may be empty; `play` and `view` must outlive the
   // player. Sets up for 320 x 240, as at the dialog's creation.
   RpbPlayer(RpbPlayState& play, PlayerView* view, PictureDecoderFactory decoders,
-            SnapshotSink* snapshots);
+            SnapshotSink* snapshots, Output output = Output::kBitmap);
 
   uint32_t SetUpWidth() const override { return m_setUpWidth; }
   uint32_t SetUpHeight() const override { return m_setUpHeight; }
@@ -71,12 +78,16 @@ class RpbPlayer : public RpbPictureSink {
 
   bool HasBitmap() const { return !m_bitmap.Empty(); }
   const platform::Bitmap& Bitmap() const { return m_bitmap; }
+  // The latest picture of a planar player (empty for a bitmap one).
+  const media::PlanarFrame& Planar() const { return m_planar; }
+  // A bitmap or planes to decode into.
+  bool HasPicture() const { return !m_bitmap.Empty() || !m_planar.Empty(); }
   // The time stamp of the latest picture drawn; empty before one (or for an empty file).
   std::string TimeStampText() const;
 
  private:
-  // Decodes one payload into the bitmap; true when it gave a picture.
-  bool DecodeIntoBitmap(uint8_t* payload, size_t length);
+  // Decodes one payload into the bitmap or the planes; true when it gave a picture.
+  bool DecodePicture(uint8_t* payload, size_t length);
   // After a refused payload: sets up at the size it announced. False when none was refused or
   // the size is beyond kMaxSide.
   bool SetUpForRefusedSize();
@@ -85,11 +96,13 @@ class RpbPlayer : public RpbPictureSink {
   PlayerView* const m_view;
   const PictureDecoderFactory m_decoders;
   SnapshotSink* const m_snapshots;
+  const Output m_output;
 
   uint32_t m_setUpWidth = 0;
   uint32_t m_setUpHeight = 0;
   std::unique_ptr<PictureDecoder> m_decoder;
   platform::Bitmap m_bitmap;
+  media::PlanarFrame m_planar;
   mutable std::mutex m_stampLock;
   std::string m_timeStamp;
 };

@@ -22,6 +22,9 @@ class StreamPictureDecoder final : public PictureDecoder {
   bool Decode(uint8_t* payload, size_t length, uint8_t* pixels, size_t capacity) override {
     return m_decoder.Decode(payload, length, pixels, capacity) == 0;
   }
+  bool DecodePlanar(uint8_t* payload, size_t length, media::PlanarFrame& frame) override {
+    return m_decoder.DecodePlanar(payload, length, frame) == 0;
+  }
   bool RefusedSize(int* width, int* height) const override {
     if (!m_decoder.SizeRefused()) return false;
     *width = m_decoder.AnnouncedWidth();

@@ -10,11 +10,12 @@
 // tavixctl reads from runs in this program on another processor, so that serving does not
 // take the measured side's time. Each side writes the same pictures at the same size: field
 // recordings (720 x 288) come out 720 x 576, tavixctl doubling their lines as the player
-// shows them and ffmpeg scaling them with nearest-neighbour sampling, which also repeats each
-// line; ffmpeg also turns the pictures over (the recorder codes them bottom row first, for
-// bottom-up bitmaps). The JPEG settings differ (tavixctl always writes quality 100, ffmpeg
-// -q:v 2), so each side's bytes per file and PSNR are given, against the pictures as the
-// player decodes them.
+// shows them (its encoder reading each row of the decoder's planes twice) and ffmpeg scaling
+// them with nearest-neighbour sampling, which also repeats each line; ffmpeg also turns the
+// pictures over (the recorder codes them bottom row first, for bottom-up bitmaps). The JPEG
+// settings differ (tavixctl always writes quality 100 from the decoder's own 4:2:0 planes,
+// ffmpeg -q:v 2), so each side's bytes per file and PSNR are given, against the pictures as
+// the player decodes them for display (blue-green-red).
 //
 // With --processors K, tavixctl and ffmpeg instead run on K processors of their own, each
 // with the threads it chooses by default (the player's figure stays that of one processor).
@@ -34,6 +35,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -97,12 +99,14 @@ Payloads AllPictures(sim::playback::RecordedPictures& source, const sim::playbac
   return pictures;
 }
 
-// The player as the export drives it: decoding with its line repairs, one picture after the
-// other; `picture` sees each bitmap.
+// The player decoding one picture after the other: with `output` kPlanar as the export drives
+// it (the decoder's planes, whose field rows the encoder repeats), with kBitmap as it shows
+// the pictures (blue-green-red with its line repairs); `picture` sees each bitmap or planes.
 template <typename OnPicture>
-bool PlayAll(const Payloads& pictures, uint32_t width, uint32_t height, OnPicture picture) {
+bool PlayAll(const Payloads& pictures, uint32_t width, uint32_t height,
+             playback::RpbPlayer::Output output, OnPicture picture) {
   playback::RpbPlayState play;
-  playback::RpbPlayer player(play, nullptr, playback::StreamPictureDecoders(), nullptr);
+  playback::RpbPlayer player(play, nullptr, playback::StreamPictureDecoders(), nullptr, output);
   player.SetUp(width, height);
   std::vector<uint8_t> framed;
   for (const std::vector<uint8_t>& payload : pictures) {
@@ -110,7 +114,12 @@ bool PlayAll(const Payloads& pictures, uint32_t width, uint32_t height, OnPictur
     framed.assign(128 + payload.size() + 16, 0);
     std::memcpy(framed.data() + 128, payload.data(), payload.size());
     player.ShowPicture(framed.data() + 128, payload.size());
-    if (!player.HasBitmap() || !picture(player.Bitmap())) return false;
+    if (!player.HasPicture()) return false;
+    if constexpr (std::is_invocable_v<OnPicture, const media::PlanarFrame&>) {
+      if (!picture(player.Planar())) return false;
+    } else {
+      if (!picture(player.Bitmap())) return false;
+    }
   }
   return true;
 }
@@ -132,7 +141,8 @@ struct Setup {
   uint16_t port = 0;
 };
 
-// The player's decoding and the JPEG encoder on this thread, pinned to the measured processor.
+// The player's decoding and the JPEG encoder on this thread, pinned to the measured processor,
+// on the export's road: the decoder's planes encoded as they are.
 std::optional<double> PlayerSide(const Setup& s, const Payloads& pictures, SideFigures* figures,
                                  std::string* why) {
   if (!bench::PinCallingThread(s.measuredCpu)) {
@@ -145,13 +155,18 @@ std::optional<double> PlayerSide(const Setup& s, const Payloads& pictures, SideF
   size_t bytes = 0;
   const double cpu0 = ThreadCpuSeconds();
   const auto start = std::chrono::steady_clock::now();
-  const bool ok = PlayAll(pictures, s.width, s.height, [&](const platform::Bitmap& bitmap) {
-    jpeg.resize(bitmap.SizeBytes() + 4096);
-    size_t length = 0;
-    if (encoder.Encode(bitmap, jpeg.data(), jpeg.size(), &length) != 1) return false;
-    bytes += length;
-    return true;
-  });
+  const bool ok =
+      PlayAll(pictures, s.width, s.height, playback::RpbPlayer::Output::kPlanar,
+              [&](const media::PlanarFrame& frame) {
+                const media::PlanarPicture planes = frame.View();
+                jpeg.resize(static_cast<size_t>(planes.width) * planes.ShownHeight() * 3 + 4096);
+                size_t length = 0;
+                if (encoder.EncodePlanar(planes, jpeg.data(), jpeg.size(), &length) != 1) {
+                  return false;
+                }
+                bytes += length;
+                return true;
+              });
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   figures->cpuSeconds.push_back(ThreadCpuSeconds() - cpu0);
@@ -258,17 +273,19 @@ bool Quality(const Setup& s, const Payloads& pictures, const std::vector<std::st
   std::vector<bench::SquaredError> errors(folders.size());
   std::vector<uint8_t> decoded;
   uint32_t index = 0;
-  const bool ok = PlayAll(pictures, s.width, s.height, [&](const platform::Bitmap& bitmap) {
-    char name[32];
-    std::snprintf(name, sizeof name, "/%06u.jpg", index++);
-    for (size_t k = 0; k < folders.size(); ++k) {
-      if (!bench::DecodeJpegFile(folders[k] + name, bitmap.width, bitmap.height, &decoded, why)) {
-        return false;
-      }
-      errors[k].Add(bitmap.pixels.data(), decoded.data(), decoded.size());
-    }
-    return true;
-  });
+  const bool ok = PlayAll(pictures, s.width, s.height, playback::RpbPlayer::Output::kBitmap,
+                          [&](const platform::Bitmap& bitmap) {
+                            char name[32];
+                            std::snprintf(name, sizeof name, "/%06u.jpg", index++);
+                            for (size_t k = 0; k < folders.size(); ++k) {
+                              if (!bench::DecodeJpegFile(folders[k] + name, bitmap.width,
+                                                         bitmap.height, &decoded, why)) {
+                                return false;
+                              }
+                              errors[k].Add(bitmap.pixels.data(), decoded.data(), decoded.size());
+                            }
+                            return true;
+                          });
   psnr->clear();
   for (const bench::SquaredError& e : errors) psnr->push_back(e.Psnr());
   if (!ok && why->empty()) *why = "the player failed";
@@ -363,7 +380,7 @@ bool RunSize(uint32_t width, uint32_t height, int measuredCpu, int serviceCpu,
     std::string psnr;
   } rows[] = {
       // The player encodes what tavixctl writes, with the same encoder: the same bytes.
-      {"player decode + JPEG q100", &player, "(no files)"},
+      {"player planes + JPEG q100", &player, "(no files)"},
       {"tavixctl playback export", &tavix, bench::PsnrText(psnr[0])},
       {s.childCpus.empty() ? "ffmpeg -q:v 2" : "ffmpeg -q:v 2, its threads", &ffmpeg,
        haveFfmpeg ? bench::PsnrText(psnr[1]) : ""},

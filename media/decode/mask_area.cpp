@@ -46,4 +46,26 @@ void MaskArea::Paint(uint8_t* pixels, int width, int height) const {
   }
 }
 
+void MaskArea::PaintPlanar(uint8_t* y, size_t yStride, uint8_t* cb, uint8_t* cr,
+                           size_t chromaStride, int width, int height) const {
+  if (y == nullptr || cb == nullptr || cr == nullptr || width <= 0 || height <= 0) return;
+  for (const MaskRect& r : m_rects) {
+    const int left = std::clamp(r.left, 0, width);
+    const int right = std::clamp(r.right, 0, width);
+    const int top = std::clamp(r.top, 0, height);
+    const int bottom = std::clamp(r.bottom, 0, height);
+    if (right <= left || bottom <= top) continue;
+    for (int row = top; row < bottom; ++row) {
+      std::memset(y + row * yStride + static_cast<size_t>(left), 16,
+                  static_cast<size_t>(right - left));
+    }
+    const int chroma_left = left / 2;
+    const size_t chroma_count = static_cast<size_t>((right + 1) / 2 - chroma_left);
+    for (int row = top / 2; row < (bottom + 1) / 2; ++row) {
+      std::memset(cb + row * chromaStride + static_cast<size_t>(chroma_left), 128, chroma_count);
+      std::memset(cr + row * chromaStride + static_cast<size_t>(chroma_left), 128, chroma_count);
+    }
+  }
+}
+
 }  // namespace media

@@ -42,6 +42,12 @@ class MaskArea {
   // reversed ones are skipped.
   void Paint(uint8_t* pixels, int width, int height) const;
 
+  // The same in planar Y, Cb, Cr of limited range (black is luma 16, chroma 128): luma as
+  // above, and every chroma sample whose 2 x 2 square meets a rectangle, so that no colour of
+  // a masked pixel is left.
+  void PaintPlanar(uint8_t* y, size_t yStride, uint8_t* cb, uint8_t* cr, size_t chromaStride,
+                   int width, int height) const;
+
  private:
   std::vector<MaskRect> m_rects;
 };

@@ -42,7 +42,35 @@ int StreamDecoder::Decode(uint8_t* payload, size_t length, uint8_t* output, size
   if (!m_decoder.Ready() || payload == nullptr || output == nullptr || outputSize < needed) {
     return -1;
   }
+  XvidPictureDecoder::Output target;
+  target.pixels = output;
+  target.width = m_width;
+  target.height = m_height;
+  return DecodeInto(payload, length, target, nullptr);
+}
 
+int StreamDecoder::DecodePlanar(uint8_t* payload, size_t length, PlanarFrame& frame) {
+  m_sizeRefused = false;
+  // The frame's own layout holds its size in full; libxvidcore writes at most the configured
+  // size's rows at the frame's strides.
+  if (!m_decoder.Ready() || payload == nullptr || frame.Empty() || frame.width < m_width ||
+      frame.height < m_height || frame.bytes.size() < frame.YBytes() + 2 * frame.ChromaBytes()) {
+    return -1;
+  }
+  XvidPictureDecoder::Output target;
+  target.pixels = frame.Y();
+  target.cb = frame.Cb();
+  target.cr = frame.Cr();
+  target.width = m_width;
+  target.height = m_height;
+  target.planar = true;
+  target.lumaStride = static_cast<int>(frame.YStride());
+  target.chromaStride = static_cast<int>(frame.ChromaStride());
+  return DecodeInto(payload, length, target, &frame);
+}
+
+int StreamDecoder::DecodeInto(uint8_t* payload, size_t length,
+                              const XvidPictureDecoder::Output& base, PlanarFrame* frame) {
   const UnwrapSettings settings{m_scrambleKey, m_tagMask, m_maskBlocksParsed < kMaskBlocksRead};
   const UnwrappedPayload unwrapped = UnwrapPayload(payload, length, settings);
   if (unwrapped.extendedHeader) m_extendedHeader = true;
@@ -60,7 +88,8 @@ int StreamDecoder::Decode(uint8_t* payload, size_t length, uint8_t* output, size
     m_mask.Take(unwrapped.mask, unwrapped.maskLength, unwrapped.maskTurned ? m_height : 0);
   }
 
-  const XvidPictureDecoder::Output target{output, m_width, m_height, m_flipped};
+  XvidPictureDecoder::Output target = base;
+  target.flipped = m_flipped;
   const XvidPictureDecoder::Result result = m_decoder.Decode(
       payload + unwrapped.bitstreamOffset, unwrapped.bitstreamLength, m_extendedHeader, target);
   RestorePayload(payload, unwrapped, m_scrambleKey);
@@ -70,7 +99,12 @@ int StreamDecoder::Decode(uint8_t* payload, size_t length, uint8_t* output, size
     return -1;
   }
   m_sizeRefused = result.refused;
-  m_mask.Paint(output, m_width, m_height);
+  if (frame != nullptr) {
+    m_mask.PaintPlanar(frame->Y(), frame->YStride(), frame->Cb(), frame->Cr(),
+                       frame->ChromaStride(), m_width, m_height);
+  } else {
+    m_mask.Paint(base.pixels, m_width, m_height);
+  }
   return 0;
 }
 

@@ -8,6 +8,7 @@
 #include "media/decode/mask_area.h"
 #include "media/decode/xvid_picture_decoder.h"
 #include "media/decoded_picture.h"
+#include "media/planar_picture.h"
 
 namespace media {
 
@@ -53,6 +54,11 @@ class StreamDecoder {
     return Decode(payload, length, picture.pixels.data(), picture.pixels.size());
   }
 
+  // The same into the decoder's own planes (limited-range 4:2:0, bottom row first like the
+  // pictures above, masks painted black), for callers that display nothing. `frame` must be
+  // at least the configured size, else -1 with nothing written.
+  int DecodePlanar(uint8_t* payload, size_t length, PlanarFrame& frame);
+
   // Destroys the decoder. Decode rejects every payload until the next Begin.
   void End();
 
@@ -71,6 +77,10 @@ class StreamDecoder {
   bool SizeRefused() const { return m_sizeRefused; }
 
  private:
+  // The per-payload sequence for either output; `frame` is set for planar output.
+  int DecodeInto(uint8_t* payload, size_t length, const XvidPictureDecoder::Output& target,
+                 PlanarFrame* frame);
+
   uint8_t m_scrambleKey;
   uint32_t m_tagMask;
   XvidPictureDecoder m_decoder;

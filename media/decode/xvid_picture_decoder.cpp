@@ -67,9 +67,21 @@ int XvidPictureDecoder::Call(uint8_t* data, size_t length, const Output& output,
   frame.general = 0;  // no post-processing
   frame.bitstream = data;
   frame.length = static_cast<int>(std::min<size_t>(length, INT_MAX));
-  frame.output.csp = XVID_CSP_BGR | (output.flipped ? XVID_CSP_VFLIP : 0);
-  frame.output.plane[0] = output.pixels;
-  frame.output.stride[0] = output.width * 3;
+  const int flip = output.flipped ? XVID_CSP_VFLIP : 0;
+  if (output.planar) {
+    // One chroma stride serves both chroma planes in libxvidcore's planar output.
+    frame.output.csp = XVID_CSP_PLANAR | flip;
+    frame.output.plane[0] = output.pixels;
+    frame.output.plane[1] = output.cb;
+    frame.output.plane[2] = output.cr;
+    frame.output.stride[0] = output.lumaStride;
+    frame.output.stride[1] = output.chromaStride;
+    frame.output.stride[2] = output.chromaStride;
+  } else {
+    frame.output.csp = XVID_CSP_BGR | flip;
+    frame.output.plane[0] = output.pixels;
+    frame.output.stride[0] = output.width * 3;
+  }
   frame.brightness = 0;
 
   xvid_dec_stats_t stats;
@@ -124,6 +136,11 @@ XvidPictureDecoder::Result XvidPictureDecoder::Decode(uint8_t* bitstream, size_t
                                                       bool extendedHeader, const Output& output) {
   Result result;
   if (!Ready() || bitstream == nullptr || output.pixels == nullptr) return result;
+  if (output.planar &&
+      (output.cb == nullptr || output.cr == nullptr || output.lumaStride < output.width ||
+       output.chromaStride < (output.width + 1) / 2)) {
+    return result;
+  }
   size_t pos = 0;
   while (length - pos >= kShortestBitstream && result.calls < kMaxCalls) {
     VolBitRemoval removal;

@@ -20,11 +20,20 @@ class VolBitRemoval;
 // nothing until a fitting header arrives.
 class XvidPictureDecoder {
  public:
+  // Blue-green-red pixels (`pixels` holds width * height * 3 bytes), or with `planar` the
+  // decoder's own Y, Cb and Cr planes: `pixels` is the Y plane, rows `lumaStride` apart,
+  // `cb` and `cr` the chroma planes, rows `chromaStride` apart, each holding the rows of a
+  // width x height picture at those strides (the strides at least width and (width + 1) / 2).
   struct Output {
-    uint8_t* pixels = nullptr;  // holds width * height * 3 bytes
+    uint8_t* pixels = nullptr;
     int width = 0;
     int height = 0;
     bool flipped = false;  // the last row the decoder produces is stored first
+    bool planar = false;
+    uint8_t* cb = nullptr;
+    uint8_t* cr = nullptr;
+    int lumaStride = 0;
+    int chromaStride = 0;
   };
 
   struct Result {

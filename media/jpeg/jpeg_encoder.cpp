@@ -3,6 +3,7 @@
 
 #include "media/jpeg/bit_writer.h"
 #include "media/jpeg/block_coder.h"
+#include "media/jpeg/fetch_planes.h"
 #include "media/jpeg/forward_dct.h"
 #include "media/jpeg/jpeg_markers.h"
 #include "media/jpeg/sample_planes.h"
@@ -22,29 +23,55 @@ bool ProcessorHasAvx2() {
 #endif
 }
 
-// The three stages of a unit, in the form the processor runs best.
+// The two later stages of a unit, in the form the processor runs best; the first (filling a
+// row of units) depends on the source.
 struct Stages {
-  void (*convert)(const JpegEncoder&, const jpeg::SourcePicture&, int, const jpeg::UnitRowPlanes&);
   void (*transform)(const jpeg::UnitRowPlanes&, int, const jpeg::QuantDivisors&,
                     const jpeg::QuantDivisors&, jpeg::UnitCoefficients*);
   void (*code)(jpeg::BitWriter&, const int16_t*, int*, const JpegHuffmanTable&,
                const JpegHuffmanTable&);
 };
 
-#if defined(__x86_64__)
-void ConvertAvx2(const JpegEncoder&, const jpeg::SourcePicture& picture, int unit_row,
-                 const jpeg::UnitRowPlanes& planes) {
-  jpeg::ConvertUnitRowAvx2(picture, unit_row, planes);
-}
-#endif
-
 Stages ChooseStages(bool vector) {
 #if defined(__x86_64__)
-  if (vector) return {ConvertAvx2, jpeg::TransformUnitAvx2, jpeg::EncodeBlockAvx2};
+  if (vector) return {jpeg::TransformUnitAvx2, jpeg::EncodeBlockAvx2};
 #else
   (void)vector;
 #endif
-  return {jpeg::ConvertUnitRow, jpeg::TransformUnit, jpeg::EncodeBlock};
+  return {jpeg::TransformUnit, jpeg::EncodeBlock};
+}
+
+struct PackedSource {
+  const JpegEncoder* encoder;
+  jpeg::SourcePicture picture;
+};
+
+void FillFromPacked(const void* source, bool vector, int unit_row, const void* planes) {
+  const auto& packed = *static_cast<const PackedSource*>(source);
+  const auto& rows = *static_cast<const jpeg::UnitRowPlanes*>(planes);
+#if defined(__x86_64__)
+  if (vector) return jpeg::ConvertUnitRowAvx2(packed.picture, unit_row, rows);
+#else
+  (void)vector;
+#endif
+  jpeg::ConvertUnitRow(*packed.encoder, packed.picture, unit_row, rows);
+}
+
+void FillFromPlanes(const void* source, bool vector, int unit_row, const void* planes) {
+  const auto& picture = *static_cast<const PlanarPicture*>(source);
+  const auto& rows = *static_cast<const jpeg::UnitRowPlanes*>(planes);
+#if defined(__x86_64__)
+  if (vector) return jpeg::FetchUnitRowAvx2(picture, unit_row, rows);
+#else
+  (void)vector;
+#endif
+  jpeg::FetchUnitRow(picture, unit_row, rows);
+}
+
+// True when `size` bytes hold `rows` rows of `row_bytes` bytes, `stride` apart.
+bool HoldsRows(size_t size, size_t stride, size_t row_bytes, size_t rows) {
+  if (rows == 0) return true;
+  return size >= row_bytes && (size - row_bytes) / stride >= rows - 1;
 }
 
 }  // namespace
@@ -69,8 +96,36 @@ int JpegEncoder::Encode(const uint8_t* source, size_t source_size, size_t stride
   const size_t row_bytes = static_cast<size_t>(width) * 3;
   if (stride < row_bytes) return 0;
   // The top row of the picture is the last one in memory.
-  if (source_size < row_bytes || (source_size - row_bytes) / stride < size_t(height - 1)) return 0;
+  if (!HoldsRows(source_size, stride, row_bytes, static_cast<size_t>(height))) return 0;
+  const PackedSource packed = {this, {source, stride, width, height}};
+  return EncodeScan(width, height, FillFromPacked, &packed, destination, capacity, out_length);
+}
 
+int JpegEncoder::EncodePlanar(const PlanarPicture& picture, uint8_t* destination, size_t capacity,
+                              size_t* out_length) {
+  if (!out_length) return 0;
+  *out_length = 0;
+  if (!m_initialised || !picture.y || !picture.cb || !picture.cr || !destination) return 0;
+  const int width = picture.width;
+  const int height = picture.height;
+  if (width < 1 || height < 1 || width > 65535 || picture.ShownHeight() > 65535) return 0;
+  const size_t chroma_width = static_cast<size_t>(width + 1) / 2;
+  const size_t chroma_rows = static_cast<size_t>(height + 1) / 2;
+  if (picture.yStride < static_cast<size_t>(width) || picture.chromaStride < chroma_width) {
+    return 0;
+  }
+  if (!HoldsRows(picture.ySize, picture.yStride, static_cast<size_t>(width),
+                 static_cast<size_t>(height)) ||
+      !HoldsRows(picture.cbSize, picture.chromaStride, chroma_width, chroma_rows) ||
+      !HoldsRows(picture.crSize, picture.chromaStride, chroma_width, chroma_rows)) {
+    return 0;
+  }
+  return EncodeScan(width, picture.ShownHeight(), FillFromPlanes, &picture, destination, capacity,
+                    out_length);
+}
+
+int JpegEncoder::EncodeScan(int width, int height, FillUnitRow fill, const void* source,
+                            uint8_t* destination, size_t capacity, size_t* out_length) {
   size_t header = jpeg::WriteHeaders(*this, width, height, destination, capacity);
   if (header == 0) return 0;
 
@@ -85,10 +140,10 @@ int JpegEncoder::Encode(const uint8_t* source, size_t source_size, size_t stride
   planes.cb = planes.y + planes.luma_stride * 16;
   planes.cr = planes.cb + planes.chroma_stride * 8;
 
-  const jpeg::SourcePicture picture = {source, stride, width, height};
   const jpeg::QuantDivisors luma = jpeg::MakeQuantDivisors(m_luminanceDivisors);
   const jpeg::QuantDivisors chroma = jpeg::MakeQuantDivisors(m_chrominanceDivisors);
-  const Stages stages = ChooseStages(UsesVectorCode());
+  const bool vector = UsesVectorCode();
+  const Stages stages = ChooseStages(vector);
   const JpegHuffmanTable& dc_luma = m_huffman[kDcLuminance];
   const JpegHuffmanTable& ac_luma = m_huffman[kAcLuminance];
   const JpegHuffmanTable& dc_chroma = m_huffman[kDcChrominance];
@@ -99,7 +154,7 @@ int JpegEncoder::Encode(const uint8_t* source, size_t source_size, size_t stride
   jpeg::BitWriter out(destination + header, destination + capacity);
   jpeg::UnitCoefficients unit;
   for (int unit_row = 0; unit_row < units_down; ++unit_row) {
-    stages.convert(*this, picture, unit_row, planes);
+    fill(source, vector, unit_row, &planes);
     for (int unit_column = 0; unit_column < units_across; ++unit_column) {
       stages.transform(planes, unit_column, luma, chroma, &unit);
       for (int b = 0; b < 4; ++b) stages.code(out, unit.block[b], &last_dc[0], dc_luma, ac_luma);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "media/decoded_picture.h"
+#include "media/planar_picture.h"
 
 namespace media {
 
@@ -62,6 +63,15 @@ class JpegEncoder {
   int Encode(const DecodedPicture& picture, uint8_t* destination, size_t capacity,
              size_t* out_length);
 
+  // Encodes the decoder's own planes as they are: 4:2:0 chroma taken sample for sample, the
+  // limited range widened to the full one, rows read bottom-up and repeated as
+  // `picture.repeat` says (the file is picture.width x picture.ShownHeight()), upright like
+  // Encode's files. For exports, where no picture is displayed; snapshots keep Encode. Returns
+  // 0 and sets *out_length to 0 as Encode does, and also when a plane is missing, a stride is
+  // narrower than its row or a plane smaller than the rows it must hold.
+  int EncodePlanar(const PlanarPicture& picture, uint8_t* destination, size_t capacity,
+                   size_t* out_length);
+
   // Vector code is used when the processor has it unless switched off (tests compare both).
   void SetVectorCode(VectorCode mode) { m_vectorCode = mode; }
   // True when Encode will take the vector road.
@@ -91,6 +101,11 @@ class JpegEncoder {
   uint8_t m_chrominanceTable[64] = {};
   JpegHuffmanTable m_huffman[4] = {};
   VectorCode m_vectorCode = VectorCode::kAuto;
+  // The scan of a width x height picture whose unit rows `fill` provides.
+  using FillUnitRow = void (*)(const void* source, bool vector, int unit_row, const void* planes);
+  int EncodeScan(int width, int height, FillUnitRow fill, const void* source, uint8_t* destination,
+                 size_t capacity, size_t* out_length);
+
   // Level-shifted samples of one row of units, reused from picture to picture.
   std::vector<int16_t> m_planes;
 };

@@ -6,7 +6,14 @@
 namespace playback {
 
 bool CountingDecoder::Decode(uint8_t* payload, size_t length, uint8_t* pixels, size_t capacity) {
-  const bool decoded = m_decoder.Decode(payload, length, pixels, capacity);
+  return Count(m_decoder.Decode(payload, length, pixels, capacity));
+}
+
+bool CountingDecoder::DecodePlanar(uint8_t* payload, size_t length, media::PlanarFrame& frame) {
+  return Count(m_decoder.DecodePlanar(payload, length, frame));
+}
+
+bool CountingDecoder::Count(bool decoded) {
   // A picture larger than the set-up, but within what the player holds, is not rejected: the
   // player sets up for it and decodes it again.
   int width = 0, height = 0;

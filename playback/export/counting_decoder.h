@@ -20,11 +20,15 @@ class CountingDecoder final : public PictureDecoder {
 
   bool Begin(int width, int height) override { return m_decoder.Begin(width, height); }
   bool Decode(uint8_t* payload, size_t length, uint8_t* pixels, size_t capacity) override;
+  bool DecodePlanar(uint8_t* payload, size_t length, media::PlanarFrame& frame) override;
   bool RefusedSize(int* width, int* height) const override {
     return m_decoder.RefusedSize(width, height);
   }
 
  private:
+  // Counts a rejected payload unless the player sets up again for its larger picture.
+  bool Count(bool decoded);
+
   StreamPictureDecoder m_decoder;
   std::atomic<uint32_t>* const m_rejected;
 };

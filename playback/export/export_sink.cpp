@@ -22,7 +22,7 @@ ExportSink::ExportSink(RpbPlayState& play, uint8_t scrambleKey, uint32_t maskTag
           [this, scrambleKey, maskTag]() -> std::unique_ptr<PictureDecoder> {
             return std::make_unique<CountingDecoder>(scrambleKey, maskTag, &m_rejected);
           },
-          nullptr) {
+          nullptr, RpbPlayer::Output::kPlanar) {
   if (encoders > 0) {
     m_writers = std::make_unique<JpegFileWriters>(
         100, encoders, [this](uint32_t index) { return PicturePath(index); },
@@ -58,7 +58,8 @@ std::string ExportSink::PicturePath(uint32_t index) const {
 void ExportSink::ShowPicture(uint8_t* payload, size_t length) {
   m_player.ShowPicture(payload, length);
   if (m_failed.load() != Failure::kNone) return;
-  const platform::Bitmap& picture = m_player.Bitmap();
+  // Nothing is displayed: the files are made from the decoder's planes as they are.
+  const media::PlanarFrame& picture = m_player.Planar();
   if (picture.Empty()) {
     Fail(Failure::kNotShown, "a picture of " + std::to_string(m_player.SetUpWidth()) + "x" +
                                  std::to_string(m_player.SetUpHeight()) + " cannot be shown");
@@ -71,9 +72,10 @@ void ExportSink::ShowPicture(uint8_t* payload, size_t length) {
   }
   const std::string path = PicturePath(m_written.load());
   // Quality 100 stays below 3 bytes a pixel with the headers.
-  m_buffer.resize(picture.SizeBytes() + 4096);
+  const media::PlanarPicture planes = picture.View();
+  m_buffer.resize(static_cast<size_t>(planes.width) * planes.ShownHeight() * 3 + 4096);
   size_t bytes = 0;
-  if (!m_encoder.Encode(picture, m_buffer.data(), m_buffer.size(), &bytes)) bytes = 0;
+  if (!m_encoder.EncodePlanar(planes, m_buffer.data(), m_buffer.size(), &bytes)) bytes = 0;
   // The file goes to a temporary name beside it and is renamed into place, so the folder
   // never holds half a picture, whenever the export ends.
   if (bytes == 0 || !platform::WriteWholeFile(path, m_buffer.data(), bytes)) {

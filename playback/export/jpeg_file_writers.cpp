@@ -25,6 +25,21 @@ JpegFileWriters::~JpegFileWriters() {
 }
 
 bool JpegFileWriters::Submit(const platform::Bitmap& picture, uint32_t index) {
+  return SubmitWith(index, [&picture](Slot& slot) {
+    slot.picture = picture;
+    slot.isPlanar = false;
+  });
+}
+
+bool JpegFileWriters::Submit(const media::PlanarFrame& picture, uint32_t index) {
+  return SubmitWith(index, [&picture](Slot& slot) {
+    slot.planar = picture;
+    slot.isPlanar = true;
+  });
+}
+
+template <typename Copy>
+bool JpegFileWriters::SubmitWith(uint32_t index, Copy copy) {
   std::unique_lock<std::mutex> guard(m_lock);
   const bool ready = m_changed.wait_for(guard, std::chrono::milliseconds(kStuckMs), [this] {
     return m_failed || m_stopping || !m_free.empty();
@@ -37,8 +52,8 @@ bool JpegFileWriters::Submit(const platform::Bitmap& picture, uint32_t index) {
   const size_t slot = m_free.back();
   m_free.pop_back();
   // The copy runs under the lock, but the encoders hold it only to take and give back
-  // slots; a bitmap of the same size reuses its memory.
-  m_slots[slot].picture = picture;
+  // slots; a picture of the same size reuses its memory.
+  copy(m_slots[slot]);
   m_slots[slot].index = index;
   m_waiting[(m_head + m_count) % m_waiting.size()] = slot;
   ++m_count;
@@ -125,11 +140,16 @@ void JpegFileWriters::Encode(int /*thread*/) {
     const Slot& work = m_slots[slot];
     const std::string path = m_pathOf(work.index);
     // Quality 100 stays below 3 bytes a pixel with the headers.
-    if (buffer.size() < work.picture.SizeBytes() + 4096) {
-      buffer.resize(work.picture.SizeBytes() + 4096);
-    }
+    const size_t pixels =
+        work.isPlanar ? static_cast<size_t>(work.planar.width) * work.planar.View().ShownHeight()
+                      : work.picture.SizeBytes() / 3;
+    if (buffer.size() < pixels * 3 + 4096) buffer.resize(pixels * 3 + 4096);
     size_t bytes = 0;
-    if (!encoder.Encode(work.picture, buffer.data(), buffer.size(), &bytes)) bytes = 0;
+    const int encoded =
+        work.isPlanar
+            ? encoder.EncodePlanar(work.planar.View(), buffer.data(), buffer.size(), &bytes)
+            : encoder.Encode(work.picture, buffer.data(), buffer.size(), &bytes);
+    if (!encoded) bytes = 0;
     // The file goes to a temporary name beside it and is renamed into place, so the folder
     // never holds half a picture, whenever the export ends.
     const bool written = bytes > 0 && platform::WriteWholeFile(path, buffer.data(), bytes);

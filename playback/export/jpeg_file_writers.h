@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "media/jpeg/jpeg_encoder.h"
+#include "media/planar_picture.h"
 #include "platform/bitmap.h"
 
 namespace playback {
@@ -40,6 +41,8 @@ class JpegFileWriters {
   // One thread only. Copies `picture` as the file of `index`, waiting while every slot is
   // taken. False once a file failed, after Stop(), or when no slot came free in time.
   bool Submit(const platform::Bitmap& picture, uint32_t index);
+  // The same for the decoder's planes, encoded as they are (JpegEncoder::EncodePlanar).
+  bool Submit(const media::PlanarFrame& picture, uint32_t index);
 
   // Any thread: waits until every picture submitted is written or the writing failed. When
   // that does not happen in time the writing counts as failed at the first picture missing.
@@ -58,8 +61,14 @@ class JpegFileWriters {
  private:
   struct Slot {
     platform::Bitmap picture;
+    media::PlanarFrame planar;
+    bool isPlanar = false;
     uint32_t index = 0;
   };
+
+  // Waits for a free slot and fills it with `copy(slot)`.
+  template <typename Copy>
+  bool SubmitWith(uint32_t index, Copy copy);
 
   void Encode(int thread);
   // With the lock held.

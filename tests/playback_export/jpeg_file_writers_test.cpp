@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "media/planar_picture.h"
 #include "platform/bitmap.h"
 #include "tests/playback_export/picture_check.h"
 
@@ -49,6 +50,15 @@ platform::Bitmap Flat(uint32_t index) {
   return picture;
 }
 
+// The same level as the decoder's planes hold it: limited range, which the encoder widens.
+media::PlanarFrame FlatPlanes(uint32_t index) {
+  media::PlanarFrame frame;
+  frame.Resize(kWidth, kHeight);
+  const int limited = 16 + (Level(index) * 219 + 127) / 255;
+  std::fill_n(frame.Y(), frame.YBytes(), static_cast<uint8_t>(limited));
+  return frame;
+}
+
 std::vector<std::string> Entries(const std::string& folder) {
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
@@ -68,16 +78,29 @@ double MeanLevel(const std::string& path) {
 }
 
 TEST(JpegFileWriters, EachPictureGoesToTheFileOfItsNumberWithEitherThreadCount) {
-  for (int threads : {1, 3}) {
-    SCOPED_TRACE(threads);
-    const std::string folder = FreshFolder("order" + std::to_string(threads));
+  // Bitmaps, planes, and both in turn through the same slots.
+  enum class Kind { kBitmaps, kPlanes, kInTurn };
+  struct Case {
+    int threads;
+    Kind kind;
+  };
+  const Case cases[] = {{1, Kind::kBitmaps}, {3, Kind::kBitmaps}, {1, Kind::kPlanes},
+                        {3, Kind::kPlanes},  {1, Kind::kInTurn},  {3, Kind::kInTurn}};
+  for (const Case& c : cases) {
+    const int threads = c.threads;
+    SCOPED_TRACE(testing::Message() << threads << " threads, kind " << static_cast<int>(c.kind));
+    const std::string folder =
+        FreshFolder("order" + std::to_string(threads) + "_" + std::to_string(int(c.kind)));
     std::atomic<int> failures{0};
     constexpr uint32_t kPictures = 40;
     {
       JpegFileWriters writers(
           100, threads, [&](uint32_t i) { return PathIn(folder, i); },
           [&](uint32_t) { failures.fetch_add(1); });
-      for (uint32_t i = 0; i < kPictures; ++i) ASSERT_TRUE(writers.Submit(Flat(i), i));
+      for (uint32_t i = 0; i < kPictures; ++i) {
+        const bool planes = c.kind == Kind::kPlanes || (c.kind == Kind::kInTurn && i % 2 == 1);
+        ASSERT_TRUE(planes ? writers.Submit(FlatPlanes(i), i) : writers.Submit(Flat(i), i));
+      }
       writers.AwaitIdle();
       EXPECT_EQ(writers.WrittenFromStart(), kPictures);
       writers.Stop(false);

@@ -19,6 +19,11 @@ bool DecodeJpegFile(const std::string& path, DecodedJpeg* picture) {
   while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0)
     bytes.insert(bytes.end(), chunk, chunk + n);
   std::fclose(file);
+  return DecodeJpegBytes(bytes, picture);
+}
+
+bool DecodeJpegBytes(const std::vector<uint8_t>& bytes, DecodedJpeg* picture) {
+  if (bytes.empty()) return false;
   tjhandle handle = tjInitDecompress();
   if (!handle) return false;
   int subsampling = 0, colours = 0;

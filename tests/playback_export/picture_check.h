@@ -16,6 +16,8 @@ struct DecodedJpeg {
 
 // False when the file cannot be read or libjpeg-turbo rejects it.
 bool DecodeJpegFile(const std::string& path, DecodedJpeg* picture);
+// The same for a file held in memory.
+bool DecodeJpegBytes(const std::vector<uint8_t>& bytes, DecodedJpeg* picture);
 
 // The mean absolute difference, over the camera-number box of `camera` (0-based) and every
 // colour, between `picture` and the synthetic camera's own pattern of a `width` x `height`

@@ -1,0 +1,62 @@
+// Samples of one row of 16 x 16 units taken from the decoder's planes: no colour conversion,
+// only the widening of limited-range samples to the full range a JFIF file holds.
+#pragma once
+
+#include <cstdint>
+
+#include "media/jpeg/sample_planes.h"
+#include "media/planar_picture.h"
+
+namespace media::jpeg {
+
+// Luma 16..235 and chroma 16..240 widen to 0..255 by (s - offset) * gain, with the product
+// rounded as _mm256_mulhrs_epi16 rounds it, so that the plain and the vector forms give the
+// same samples: gain 298 / 256 for luma, 291 / 256 for chroma. The results are clamped to
+// 0..255 and returned less 128.
+inline int16_t WidenLuma(int sample) {
+  const int32_t product = ((sample - 16) * 128) * 298;
+  const int32_t v = ((product >> 14) + 1) >> 1;
+  return static_cast<int16_t>((v < 0 ? 0 : v > 255 ? 255 : v) - 128);
+}
+inline int16_t WidenChroma(int sample) {
+  const int32_t product = ((sample - 128) * 128) * 291;
+  const int32_t v = (((product >> 14) + 1) >> 1) + 128;
+  return static_cast<int16_t>((v < 0 ? 0 : v > 255 ? 255 : v) - 128);
+}
+
+// The plane row that shows as memory row `row` of the shown picture.
+inline int PlaneRowShownAt(const PlanarPicture& picture, int row) {
+  switch (picture.repeat) {
+    case RowRepeat::kDoubled:
+      return row / 2;
+    case RowRepeat::kEvenOverOdd:
+      return row & ~1;
+    case RowRepeat::kNone:
+      break;
+  }
+  return row;
+}
+
+// The luma row of picture row `y` (0 at the top; rows below the picture repeat its last).
+inline int LumaRowOf(const PlanarPicture& picture, int y) {
+  const int shown = picture.ShownHeight();
+  if (y > shown - 1) y = shown - 1;
+  return PlaneRowShownAt(picture, shown - 1 - y);
+}
+
+// The chroma row of chroma row `k` of the file: that of picture row 2k, the row the
+// blue-green-red road samples its chroma from.
+inline int ChromaRowOf(const PlanarPicture& picture, int k) {
+  return LumaRowOf(picture, 2 * k) / 2;
+}
+
+// Fills `planes` for unit row `unit_row` from the planes of a picture the encoder has
+// checked. Columns and rows beyond the picture repeat its last column and row.
+void FetchUnitRow(const PlanarPicture& picture, int unit_row, const UnitRowPlanes& planes);
+
+#if defined(__x86_64__)
+// The same with AVX2; identical samples. Only for processors that have AVX2.
+void FetchUnitRowAvx2(const PlanarPicture& picture, int unit_row, const UnitRowPlanes& planes);
+#endif
+
+}  // namespace media::jpeg
