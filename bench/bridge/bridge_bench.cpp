@@ -53,9 +53,10 @@ constexpr int kViewersPerCamera = 4;
 constexpr int kWidth = 176;  // what the bridge asks plain recorders for; tagged ones send it
 constexpr int kHeight = 144;
 constexpr int kJpegQuality = 90;  // the bridge's default
-// ffmpeg's quantiser scale whose pictures come nearest the bridge's quality 90 in PSNR on the
-// simulator's pictures (2 is above it, 4 below).
-constexpr int kFfmpegQscale = 3;
+// ffmpeg's quantiser scale nearest the bridge's quality 90: on the simulator's pictures, 2 (the
+// finest ffmpeg gives without a lower -qmin) still comes out a little below it in luma PSNR,
+// and every coarser scale further below.
+constexpr int kFfmpegQscale = 2;
 
 uint16_t WaitForPort(ChildProcess& child, const std::string& file) {
   const auto deadline = Clock::now() + std::chrono::seconds(10);

@@ -16,7 +16,7 @@ struct FfmpegRun {
   std::vector<std::string> inputs;   // one MPEG-4 file per camera
   std::vector<std::string> outputs;  // where each camera's first viewer's MJPEG goes
   int viewersPerCamera = 4;
-  int qscale = 3;  // ffmpeg's -q:v for the MJPEG encoder
+  int qscale = 2;  // ffmpeg's -q:v for the MJPEG encoder
   std::vector<int> measuredCpus;
   std::vector<int> supportCpus;
   double timeoutSeconds = 60;
