@@ -1,23 +1,47 @@
-// The bridge serving MJPEG: 16 viewers of 4 cameras of the recorder simulator, each reading
-// as fast as it can. The simulator and the bridge run as programs of their own, so the CPU
-// time and memory measured (from /proc) are the bridge's alone. Printed: pictures per second
-// per viewer, the bridge's CPU time per camera picture (decoded once, encoded once) and per
-// picture delivered, its memory with the viewers, and its memory again once 16 more viewers
-// have connected and read nothing at all for a while.
-#include <unistd.h>
-
+// The bridge serving MJPEG beside ffmpeg transcoding the same MPEG-4 to MJPEG: 4 cameras of
+// the recorder simulator, 4 viewers each.
+//
+// The bridge side: tavix-bridge, a program of its own, with 16 viewers (threads of this
+// program) reading multipart MJPEG over loopback as fast as they can; its processor time and
+// memory are read from /proc over the measured time, after its sessions have started. Each
+// camera picture is decoded once and encoded once, whatever the number of its viewers.
+//
+// The ffmpeg side: each camera's MPEG-4, recorded from the same simulator beforehand with
+// tavixctl record (as the recorder coded it, not decoded), is read by an ffmpeg of its own at
+// the recorder's rate (-re), decoded, turned over and encoded as MJPEG once, and the encoding
+// teed to 4 outputs standing for the 4 viewers (one file, kept for its bytes and quality,
+// and three /dev/null: ffmpeg writes into no socket). Its processor time is that of the whole
+// run, start-up included (wait4), and its memory is sampled from /proc while all four run.
+//
+// Both run on the same processors, the later half of those allowed, in turn; the simulator,
+// the viewers and this program on the earlier half. The sides take turns over interleaved
+// rounds; the figures are medians with the lowest and highest round.
+//
+// The JPEG settings differ in kind (the bridge's encoder takes a quality of 1-100, ffmpeg's a
+// quantiser scale), so both are given, with each side's bytes per picture and the PSNR of
+// the first camera's pictures against ffmpeg's decoding of its MPEG-4.
+//
+// usage: bridge_bench [plain|tagged [SECONDS [ROUNDS]]]
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
-#include <sstream>
+#include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "bench/bridge/bridge_side.h"
+#include "bench/bridge/ffmpeg_side.h"
+#include "bench/bridge/mjpeg_quality.h"
+#include "bench/support/child_process.h"
+#include "bench/support/cpu_pinning.h"
+#include "bench/support/picture_quality.h"
+#include "bench/support/rounds.h"
+#include "bench/support/scratch_folder.h"
 #include "tests/bridge/child_process.h"
-#include "tests/bridge/http_client.h"
 
 namespace {
 
@@ -26,168 +50,216 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kCameras = 4;
 constexpr int kViewersPerCamera = 4;
+constexpr int kWidth = 176;  // what the bridge asks plain recorders for; tagged ones send it
+constexpr int kHeight = 144;
+constexpr int kJpegQuality = 90;  // the bridge's default
+// ffmpeg's quantiser scale nearest the bridge's quality 90: on the simulator's pictures, 2 (the
+// finest ffmpeg gives without a lower -qmin) still comes out a little below it in luma PSNR,
+// and every coarser scale further below.
+constexpr int kFfmpegQscale = 2;
 
 uint16_t WaitForPort(ChildProcess& child, const std::string& file) {
   const auto deadline = Clock::now() + std::chrono::seconds(10);
   while (Clock::now() < deadline && child.Running()) {
     std::ifstream in(file);
     int port = 0;
-    if (in >> port && port > 0) return static_cast<uint16_t>(port);
+    if (in >> port && port > 0 && port < 65536) return static_cast<uint16_t>(port);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   return 0;
 }
 
-// The process's user + system CPU time in seconds.
-double CpuSeconds(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const size_t close = text.rfind(')');
-  if (close == std::string::npos) return -1;
-  std::istringstream fields(text.substr(close + 2));
-  std::string field;
-  unsigned long long utime = 0, stime = 0;
-  for (int i = 3; i <= 15 && fields >> field; ++i) {
-    if (i == 14) utime = std::stoull(field);
-    if (i == 15) stime = std::stoull(field);
-  }
-  return static_cast<double>(utime + stime) / sysconf(_SC_CLK_TCK);
+int Fail(const std::string& why) {
+  std::fprintf(stderr, "bridge_bench: %s\n", why.c_str());
+  return 1;
 }
 
-// A line of /proc/PID/status in kB ("VmRSS", "VmHWM").
-long StatusKb(pid_t pid, const std::string& name) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.rfind(name + ":", 0) == 0) return std::atol(line.c_str() + name.size() + 1);
+// Each camera's MPEG-4 for `seconds`, recorded at once from the simulator by tavixctl.
+bool RecordCameras(uint16_t simPort, int seconds, const std::vector<std::string>& files,
+                   const std::string& scratch, std::string* why) {
+  std::vector<bench::Child> recorders;
+  for (size_t c = 0; c < files.size(); ++c) {
+    bench::ChildOptions o;
+    o.argv = {TAVIXCTL,     "record",
+              "--host",     "127.0.0.1",
+              "--port",     std::to_string(simPort),
+              "--user",     "admin",
+              "--camera",   std::to_string(c + 1),
+              "--duration", std::to_string(seconds),
+              "--force",    "-o",
+              files[c]};
+    o.setEnvironment = {"TAVIX_PASSWORD=1234"};
+    o.stdoutPath = "/dev/null";
+    o.stderrPath = scratch + "/record" + std::to_string(c + 1) + ".err";
+    std::optional<bench::Child> child = bench::Child::Start(o, why);
+    if (!child) return false;
+    recorders.push_back(std::move(*child));
   }
-  return -1;
+  for (size_t c = 0; c < recorders.size(); ++c) {
+    const std::optional<bench::ChildEnd> end =
+        recorders[c].Wait(std::chrono::seconds(seconds + 30), why);
+    if (!end) return false;
+    if (!end->Succeeded()) {
+      *why =
+          "tavixctl record --camera " + std::to_string(c + 1) + " ended with " + end->StatusText();
+      return false;
+    }
+  }
+  return true;
+}
+
+struct Row {
+  const char* name;
+  std::function<double(const bench::ServingFigures&)> value;
+  const char* format;  // for one figure
+};
+
+std::string Cell(const std::vector<bench::ServingFigures>& runs, const Row& row) {
+  std::vector<double> values;
+  for (const bench::ServingFigures& f : runs) values.push_back(row.value(f));
+  const bench::Spread s = *bench::Summarise(values);
+  char median[32], low[32], high[32], text[112];
+  std::snprintf(median, sizeof median, row.format, s.median);
+  std::snprintf(low, sizeof low, row.format, s.low);
+  std::snprintf(high, sizeof high, row.format, s.high);
+  std::snprintf(text, sizeof text, "%s (%s-%s)", median, low, high);
+  return text;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::string generation = argc > 1 ? argv[1] : "plain";
-  const int seconds = argc > 2 ? std::max(3, std::atoi(argv[2])) : 10;
-  const std::string stem = "/tmp/tavix-bridge-bench-" + std::to_string(::getpid());
-  auto sim =
-      ChildProcess::Spawn({TAVIX_SIM, "--generation", generation, "--cameras",
-                           std::to_string(kCameras), "--fps", "25", "--port-file", stem + ".sim"});
-  const uint16_t simPort = sim ? WaitForPort(*sim, stem + ".sim") : 0;
-  if (simPort == 0) {
-    std::fprintf(stderr, "the simulator did not start\n");
-    return 1;
+  const int seconds = argc > 2 ? std::clamp(std::atoi(argv[2]), 3, 600) : 10;
+  const int rounds = argc > 3 ? std::clamp(std::atoi(argv[3]), 1, 50) : 5;
+  if (generation != "plain" && generation != "tagged") {
+    std::fprintf(stderr, "usage: bridge_bench [plain|tagged [SECONDS [ROUNDS]]]\n");
+    return 2;
   }
-  auto bridge = ChildProcess::Spawn(
-      {TAVIX_BRIDGE, "--recorder", "127.0.0.1:" + std::to_string(simPort), "--user", "admin",
-       "--listen", "127.0.0.1:0", "--port-file", stem + ".bridge"},
-      {"TAVIX_PASSWORD=1234"});
-  const uint16_t port = bridge ? WaitForPort(*bridge, stem + ".bridge") : 0;
-  std::remove((stem + ".sim").c_str());
-  std::remove((stem + ".bridge").c_str());
-  if (port == 0) {
-    std::fprintf(stderr, "the bridge did not start\n");
-    return 1;
-  }
-  const pid_t pid = bridge->Pid();
-  const long rssIdle = StatusKb(pid, "VmRSS");
+  if (bench::FindProgram("ffmpeg").empty())
+    return Fail("ffmpeg is not installed: nothing to compare with");
+  const std::vector<int> cpus = bench::AllowedCpus();
+  if (cpus.empty()) return Fail("cannot read the processors it may use");
+  // The later half measures; with one processor both halves are that one.
+  const size_t half = cpus.size() / 2;
+  const std::vector<int> support(cpus.begin(),
+                                 cpus.begin() + static_cast<long>(std::max<size_t>(half, 1)));
+  const std::vector<int> measured(cpus.begin() + static_cast<long>(half), cpus.end());
+  if (!bench::AllowCallingThread(support))
+    return Fail("cannot pin to " + bench::CpuListText(support));
+  const bench::ScratchFolder scratch("tavix_bridge_bench_");
+  if (scratch.Path().empty()) return Fail("cannot make a temporary folder");
 
-  const int viewers = kCameras * kViewersPerCamera;
-  std::vector<bridge_test::StreamClient> streams(viewers);
-  // Written by each viewer's thread, read by this one at the ends of the measured time.
-  std::vector<std::atomic<long>> counts(viewers);
-  std::vector<std::atomic<long>> bytes(viewers);
-  std::atomic<bool> stop{false};
-  std::vector<std::thread> readers;
-  for (int v = 0; v < viewers; ++v) {
-    const std::string path = "/camera/" + std::to_string(v % kCameras + 1) + "/stream.mjpg";
-    if (!streams[v].Open(port, path, 30000)) {
-      std::fprintf(stderr, "viewer %d got no stream\n", v + 1);
-      stop = true;
-      break;
-    }
-    readers.emplace_back([&, v] {
-      bridge_test::StreamClient::Part part;
-      while (!stop.load() && streams[v].NextPart(&part, 5000)) {
-        counts[v]++;
-        bytes[v] += static_cast<long>(part.body.size());
-      }
-    });
-  }
-  if (stop.load()) {
-    for (auto& t : readers) t.join();
-    return 1;
-  }
-  // What the first viewers were sent while the others connected is not counted.
-  std::this_thread::sleep_for(std::chrono::seconds(2));
-  std::vector<long> counts0(viewers), bytes0(viewers);
-  for (int v = 0; v < viewers; ++v) {
-    counts0[v] = counts[v].load();
-    bytes0[v] = bytes[v].load();
-  }
-  const double cpu0 = CpuSeconds(pid);
-  const auto t0 = Clock::now();
-  std::this_thread::sleep_for(std::chrono::seconds(seconds));
-  const double cpu1 = CpuSeconds(pid);
-  const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
-  std::vector<long> delivered(viewers), deliveredBytes(viewers);
-  for (int v = 0; v < viewers; ++v) {
-    delivered[v] = counts[v].load() - counts0[v];
-    deliveredBytes[v] = bytes[v].load() - bytes0[v];
-  }
-  const long rssWith = StatusKb(pid, "VmRSS");
+  auto sim = ChildProcess::Spawn({TAVIX_SIM, "--generation", generation, "--cameras",
+                                  std::to_string(kCameras), "--fps", "25", "--port-file",
+                                  scratch.Path() + "/sim.port"});
+  const uint16_t simPort = sim ? WaitForPort(*sim, scratch.Path() + "/sim.port") : 0;
+  if (simPort == 0) return Fail("the simulator did not start");
 
-  // Sixteen more viewers that connect and never read: the bridge keeps one picture for each,
-  // and the kernel's socket buffers fill; nothing grows with the time they stall.
-  std::vector<bridge_test::StreamClient> stalled(viewers);
-  for (int v = 0; v < viewers; ++v) {
-    stalled[v].Open(port, "/camera/" + std::to_string(v % kCameras + 1) + "/stream.mjpg", 30000);
+  std::vector<std::string> inputs, outputs;
+  for (int c = 1; c <= kCameras; ++c) {
+    inputs.push_back(scratch.Path() + "/camera" + std::to_string(c) + ".mkv");
+    outputs.push_back(scratch.Path() + "/camera" + std::to_string(c) + ".mjpeg");
   }
-  std::this_thread::sleep_for(std::chrono::seconds(3));
-  const long rssStalled3 = StatusKb(pid, "VmRSS");
-  std::this_thread::sleep_for(std::chrono::seconds(6));
-  const long rssStalled9 = StatusKb(pid, "VmRSS");
-  stop = true;
-  for (auto& t : readers) t.join();
-  const long hwm = StatusKb(pid, "VmHWM");
-  for (auto& s : stalled) s.Close();
-  for (auto& s : streams) s.Close();
-  bridge->Terminate();
+  std::string why;
+  if (!RecordCameras(simPort, seconds, inputs, scratch.Path(), &why)) {
+    return Fail("cannot record the cameras' MPEG-4: " + why);
+  }
+
+  bench::BridgeRun bridgeRun;
+  bridgeRun.program = TAVIX_BRIDGE;
+  bridgeRun.recorderPort = simPort;
+  bridgeRun.cameras = kCameras;
+  bridgeRun.viewersPerCamera = kViewersPerCamera;
+  bridgeRun.seconds = seconds;
+  bridgeRun.jpegQuality = kJpegQuality;
+  bridgeRun.measuredCpus = measured;
+  bridgeRun.supportCpus = support;
+  bridgeRun.scratch = scratch.Path();
+  bench::FfmpegRun ffmpegRun;
+  ffmpegRun.inputs = inputs;
+  ffmpegRun.outputs = outputs;
+  ffmpegRun.viewersPerCamera = kViewersPerCamera;
+  ffmpegRun.qscale = kFfmpegQscale;
+  ffmpegRun.measuredCpus = measured;
+  ffmpegRun.supportCpus = support;
+  ffmpegRun.timeoutSeconds = seconds + 60.0;
+  ffmpegRun.scratch = scratch.Path();
+
+  std::vector<bench::ServingFigures> bridgeRuns, ffmpegRuns;
+  bench::StalledFigures stalled;
+  int bridgeRound = 0;
+  const std::vector<bench::Side> sides = {
+      [&](std::string* why) -> std::optional<double> {
+        bridgeRun.checkStalled = ++bridgeRound == rounds;
+        const auto f = bench::ServeWithBridge(bridgeRun, &stalled, why);
+        if (!f) return std::nullopt;
+        bridgeRuns.push_back(*f);
+        return f->cpuMsPerPicture;
+      },
+      [&](std::string* why) -> std::optional<double> {
+        const auto f = bench::TranscodeWithFfmpeg(ffmpegRun, why);
+        if (!f) return std::nullopt;
+        ffmpegRuns.push_back(*f);
+        return f->cpuMsPerPicture;
+      },
+  };
+  const bench::RoundsResult result = bench::RunInterleaved(rounds, sides);
   sim->Terminate();
+  if (!result.failure.empty()) return Fail(result.failure);
+  bench::QualityFigures quality;
+  if (!bench::CompareQuality(inputs[0], outputs[0], kWidth, kHeight, kJpegQuality, scratch.Path(),
+                             &quality, &why)) {
+    return Fail("cannot compare the pictures: " + why);
+  }
 
-  long total = 0, least = delivered[0], most = delivered[0], totalBytes = 0;
-  std::vector<long> perCamera(kCameras, 0);
-  for (int v = 0; v < viewers; ++v) {
-    total += delivered[v];
-    totalBytes += deliveredBytes[v];
-    least = std::min(least, delivered[v]);
-    most = std::max(most, delivered[v]);
-    // Every viewer of a camera is sent only pictures newer than its last: the camera's
-    // pictures are at least as many as its busiest viewer got.
-    perCamera[v % kCameras] = std::max(perCamera[v % kCameras], delivered[v]);
-  }
-  long cameraPictures = 0;
-  for (long c : perCamera) cameraPictures += c;
-  if (total == 0 || cameraPictures == 0) {
-    std::fprintf(stderr, "no pictures were delivered\n");
-    return 1;
-  }
-  const double cpuMs = (cpu1 - cpu0) * 1000;
-  std::printf("bridge, %s recorder, %d cameras x %d viewers, %.1f s\n", generation.c_str(),
-              kCameras, kViewersPerCamera, wall);
-  std::printf("  pictures per second per viewer   mean %.1f  min %.1f  max %.1f\n",
-              total / wall / viewers, least / wall, most / wall);
-  std::printf("  mean picture                      %.1f kB\n", totalBytes / 1024.0 / total);
-  std::printf("  bridge CPU                        %.1f %% of one core\n", cpuMs / wall / 10);
+  std::vector<std::string> ffmpegWords = bench::FfmpegArguments(ffmpegRun, 0);
+  std::string ffmpegLine = "ffmpeg";
+  for (const std::string& w : ffmpegWords) ffmpegLine += " " + w;
+  std::printf("bridge_bench: %s recorder, %d cameras x %d viewers, %dx%d MPEG-4 at 25 pictures/s\n",
+              generation.c_str(), kCameras, kViewersPerCamera, kWidth, kHeight);
   std::printf(
-      "  CPU per camera picture            %.3f ms (all of it; each decoded and encoded once; "
-      "%ld)\n",
-      cpuMs / cameraPictures, cameraPictures);
-  std::printf("  CPU per delivered picture         %.3f ms (%ld pictures)\n", cpuMs / total, total);
-  std::printf("  memory, 16 viewers                %ld kB resident\n", rssWith);
+      "  measured side on processors %s, one side at a time; simulator and viewers on %s%s\n",
+      bench::CpuListText(measured).c_str(), bench::CpuListText(support).c_str(),
+      measured == support ? " (one processor: shared)" : "");
+  std::printf("  bridge: tavix-bridge --jpeg-quality %d, 16 HTTP viewers over loopback\n",
+              kJpegQuality);
+  std::printf("  ffmpeg: one per camera, 1 encoding teed to 4 outputs:\n    %s\n",
+              ffmpegLine.c_str());
+  std::printf("  %d s per run, medians (lowest-highest) of %d interleaved rounds\n", seconds,
+              rounds);
+  const Row rows[] = {
+      {"CPU per camera picture, ms", [](const auto& f) { return f.cpuMsPerPicture; }, "%.3f"},
+      {"CPU per delivered picture, ms", [](const auto& f) { return f.cpuMsPerDelivered; }, "%.3f"},
+      {"CPU, % of one processor", [](const auto& f) { return f.cpuPercent; }, "%.1f"},
+      {"pictures/s per viewer", [](const auto& f) { return f.perViewerPerSecond; }, "%.1f"},
+      {"slowest viewer, pictures/s", [](const auto& f) { return f.slowestViewerPerSecond; },
+       "%.1f"},
+      {"bytes per picture", [](const auto& f) { return f.bytesPerPicture; }, "%.0f"},
+      {"resident, kB (sum)", [](const auto& f) { return f.residentKb; }, "%.0f"},
+      {"PSS, kB (sum)", [](const auto& f) { return f.proportionalKb; }, "%.0f"},
+      {"peak resident, kB (sum)", [](const auto& f) { return f.peakKb; }, "%.0f"},
+  };
+  std::printf("  %-30s %-30s %-30s\n", "", "tavix-bridge", "ffmpeg -c:v mjpeg");
+  for (const Row& row : rows) {
+    std::printf("  %-30s %-30s %-30s\n", row.name, Cell(bridgeRuns, row).c_str(),
+                Cell(ffmpegRuns, row).c_str());
+  }
+  std::printf("  ffmpeg's CPU per picture over the bridge's: %s\n",
+              bench::RatioText(*bench::Summarise(bench::RatiosAgainst(result, 1, 0))).c_str());
   std::printf(
-      "  memory, + 16 stalled 3 s / 9 s    %ld kB / %ld kB resident (no viewer yet: %ld kB)\n",
-      rssStalled3, rssStalled9, rssIdle);
-  std::printf("  memory, peak                      %ld kB\n", hwm);
+      "  PSNR of camera 1's %ld pictures against ffmpeg's decoding of its MPEG-4, blue-green-red "
+      "/ luma:\n",
+      quality.pictures);
+  std::printf("    bridge's encoder, quality %d   %s / %s (%.0f bytes per picture)\n", kJpegQuality,
+              bench::PsnrText(quality.bridgePsnr).c_str(),
+              bench::PsnrText(quality.bridgeLumaPsnr).c_str(), quality.bridgeBytesPerPicture);
+  std::printf("    ffmpeg -q:v %d                  %s / %s\n", kFfmpegQscale,
+              bench::PsnrText(quality.ffmpegPsnr).c_str(),
+              bench::PsnrText(quality.ffmpegLumaPsnr).c_str());
+  std::printf(
+      "  bridge memory, + 16 stalled viewers 3 s / 9 s: %ld kB / %ld kB resident (no viewer yet: "
+      "%ld kB)\n",
+      stalled.after3Kb, stalled.after9Kb, stalled.beforeViewersKb);
   return 0;
 }

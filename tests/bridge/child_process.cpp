@@ -32,7 +32,19 @@ std::string ReadFile(const std::string& path) {
 
 std::unique_ptr<ChildProcess> ChildProcess::Spawn(const std::vector<std::string>& argv,
                                                   const std::vector<std::string>& environment) {
+  return Start(argv, environment, false);
+}
+
+std::unique_ptr<ChildProcess> ChildProcess::SpawnGroup(
+    const std::vector<std::string>& argv, const std::vector<std::string>& environment) {
+  return Start(argv, environment, true);
+}
+
+std::unique_ptr<ChildProcess> ChildProcess::Start(const std::vector<std::string>& argv,
+                                                  const std::vector<std::string>& environment,
+                                                  bool group) {
   std::unique_ptr<ChildProcess> child(new ChildProcess());
+  child->m_group = group;
   const std::string stem =
       "/tmp/tavix-bridge-test-" + std::to_string(::getpid()) + "-" + std::to_string(g_children++);
   child->m_outPath = stem + ".out";
@@ -53,8 +65,16 @@ std::unique_ptr<ChildProcess> ChildProcess::Spawn(const std::vector<std::string>
   args.push_back(nullptr);
   for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
   envp.push_back(nullptr);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  if (group) {
+    // Process group 0: a new group whose id is the child's process id.
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
+  }
   const int result =
-      posix_spawnp(&child->m_pid, args[0], &actions, nullptr, args.data(), envp.data());
+      posix_spawnp(&child->m_pid, args[0], &actions, &attributes, args.data(), envp.data());
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   if (result != 0) return nullptr;
   return child;
@@ -88,11 +108,18 @@ bool ChildProcess::Running() {
 }
 
 int ChildProcess::Terminate() {
-  if (m_pid <= 0 || !Running()) return m_code;
-  ::kill(m_pid, SIGTERM);
-  if (Wait(5000) < 0 && !m_ended) {
-    ::kill(m_pid, SIGKILL);
-    Wait(5000);
+  if (m_pid <= 0) return m_code;
+  if (Running()) {
+    ::kill(m_group ? -m_pid : m_pid, SIGTERM);
+    if (Wait(5000) < 0 && !m_ended) {
+      ::kill(m_group ? -m_pid : m_pid, SIGKILL);
+      Wait(5000);
+    }
+  }
+  // Helpers the program left behind (or that outlived it) go with it.
+  if (m_group) {
+    ::kill(-m_pid, SIGKILL);
+    m_group = false;  // once: the group's id may later be another's
   }
   return m_code;
 }

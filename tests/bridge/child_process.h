@@ -19,6 +19,10 @@ class ChildProcess {
   // it could not start.
   static std::unique_ptr<ChildProcess> Spawn(const std::vector<std::string>& argv,
                                              const std::vector<std::string>& environment = {});
+  // The same in a process group of its own, which Terminate ends whole: for programs that
+  // start helpers of their own (a browser's renderers), which must not outlive the test.
+  static std::unique_ptr<ChildProcess> SpawnGroup(const std::vector<std::string>& argv,
+                                                  const std::vector<std::string>& environment = {});
   ~ChildProcess();  // Terminate()
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
@@ -27,7 +31,8 @@ class ChildProcess {
   // ended (or was ended by a signal).
   int Wait(int timeout_ms);
   bool Running();
-  // SIGTERM, then SIGKILL when it has not ended within 5 seconds; returns the exit code.
+  // SIGTERM, then SIGKILL when it has not ended within 5 seconds; returns the exit code. A
+  // group's other members are then killed, whether the program had ended or not.
   int Terminate();
 
   pid_t Pid() const { return m_pid; }
@@ -36,8 +41,12 @@ class ChildProcess {
 
  private:
   ChildProcess() = default;
+  static std::unique_ptr<ChildProcess> Start(const std::vector<std::string>& argv,
+                                             const std::vector<std::string>& environment,
+                                             bool group);
 
   pid_t m_pid = -1;
+  bool m_group = false;
   bool m_ended = false;
   int m_code = -1;
   std::string m_outPath;
