@@ -1,0 +1,61 @@
+// Fuzzes VerticalFlipper::Flip with a sequence of pictures of one stream, checking that a
+// dropped picture leaves nothing behind and that every picture it passes on reads again as a
+// well-formed picture of the stream's layer.
+//
+// Input: pictures, each a 16-bit little-endian length followed by that many bytes (stream
+// headers and a VOP, as the simulator's encoder makes them).
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <vector>
+
+#include "media/flip/flip_vertical.h"
+#include "media/flip/vol_info.h"
+
+namespace {
+
+size_t NextStartCode(const std::vector<uint8_t>& data, size_t from) {
+  for (size_t i = from; i + 3 <= data.size(); ++i) {
+    if (data[i] == 0 && data[i + 1] == 0 && data[i + 2] == 1) return i;
+  }
+  return data.size();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  media::flip::VerticalFlipper flipper;
+  std::optional<media::flip::VolInfo> vol;
+  std::vector<uint8_t> picture;
+  std::vector<uint8_t> out;
+  std::vector<uint8_t> again;
+  size_t at = 0;
+  uint32_t dropped = 0;
+  while (at + 2 <= size) {
+    const size_t length = std::min<size_t>(data[at] | (data[at + 1] << 8), size - at - 2);
+    at += 2;
+    // Exactly the picture: a read beyond it is one AddressSanitizer sees.
+    picture.assign(data + at, data + at + length);
+    at += length;
+    if (!flipper.Flip(picture.data(), picture.size(), &out)) {
+      if (!out.empty() || flipper.Dropped() != ++dropped) std::abort();
+      continue;
+    }
+    for (size_t unit = NextStartCode(out, 0); unit < out.size();) {
+      const size_t end = NextStartCode(out, unit + 3);
+      const uint8_t* bytes = out.data() + unit;
+      if (end - unit >= 4 && (bytes[3] & 0xF0) == 0x20)
+        vol = media::flip::ReadVolInfo(bytes, end - unit);
+      if (end - unit >= 4 && bytes[3] == 0xB6) {
+        if (!vol) std::abort();
+        again.clear();
+        if (media::flip::FlipVertical(bytes, end - unit, *vol, &again) ==
+            media::flip::FlipResult::kMalformed) {
+          std::abort();
+        }
+      }
+      unit = end;
+    }
+  }
+  return 0;
+}
