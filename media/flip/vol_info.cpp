@@ -72,7 +72,7 @@ std::optional<VolInfo> ReadVolInfo(const uint8_t* data, size_t size) {
   }
   if (verId != 1 && bits.Read(1) != 0) return std::nullopt;  // quarter_sample
   if (bits.Read(1) == 0) return std::nullopt;                // complexity_estimation_disable
-  bits.Skip(1);                                              // resync_marker_disable
+  vol.packets = bits.Read(1) == 0;                           // resync_marker_disable
   if (bits.Read(1) != 0) return std::nullopt;                // data_partitioned
   if (verId != 1) {
     if (bits.Read(1) != 0) return std::nullopt;  // newpred_enable

@@ -14,6 +14,7 @@ struct VolInfo {
   int mbHeight = 0;
   int timeIncrementBits = 1;  // of vop_time_increment
   int quantBits = 5;          // of vop_quant and a video packet's quant_scale
+  bool packets = false;       // pictures may be sent in video packets (resync markers on)
 };
 
 // Reads the layer header whose start code (00 00 01 2x) begins at data[0]. Returns nothing

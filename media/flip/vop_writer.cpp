@@ -1,6 +1,7 @@
 // The macroblock layer of I- and P-VOPs written from absolute levels and vectors.
 #include "media/flip/vop_writer.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "media/flip/bit_sink.h"
@@ -59,16 +60,62 @@ bool FitsFcode(const PictureModel& picture, int fcode) {
   return true;
 }
 
+// How the quantiser gets from one macroblock to the next: a step of at most 2 carried by the
+// macroblock, or a new video packet that states it afresh.
+struct QuantPlan {
+  int step = 0;
+  bool packet = false;
+};
+
+// The new order puts macroblocks side by side that were not, so the quantiser may have to move
+// further than the old steps did. Macroblocks whose quantiser no decoder uses (skipped ones
+// and one-vector ones without levels) step it towards the next one that matters; where that
+// is not enough, a new video packet begins, if the layer has them. Sets each macroblock's
+// packet.
+WriteResult PlanQuantisers(PictureModel& picture, int quant, bool packets,
+                           std::vector<QuantPlan>* plan) {
+  const size_t count = picture.mbs.size();
+  plan->assign(count, QuantPlan{});
+  std::vector<int> next(count + 1, 0);
+  for (size_t i = count; i-- > 0;) {
+    next[i] = QuantMatters(picture.mbs[i]) ? picture.mbs[i].quant : next[i + 1];
+  }
+  const bool predicted = picture.type == PictureType::kPredicted;
+  int running = quant;
+  int packet = 0;
+  for (size_t i = 0; i < count; ++i) {
+    Macroblock& mb = picture.mbs[i];
+    QuantPlan& p = (*plan)[i];
+    if (QuantMatters(mb)) {
+      p.step = mb.quant - running;
+      if (p.step != 0 && (std::abs(p.step) > 2 || mb.kind == MbKind::kInter4v)) {
+        if (!packets || i == 0) return WriteResult::kQuantStep;
+        p.step = 0;
+        p.packet = true;
+        packet = static_cast<int>(i);
+      }
+      running = mb.quant;
+    } else if (predicted && (mb.kind == MbKind::kSkipped || mb.kind == MbKind::kInter) &&
+               next[i + 1] != 0) {
+      p.step = std::clamp(next[i + 1] - running, -2, 2);
+      running += p.step;
+    }
+    mb.packet = packet;
+  }
+  return WriteResult::kWritten;
+}
+
 class Writer {
  public:
-  Writer(BitSink& bits, const PictureModel& picture, int fcode)
-      : m_bits(bits), m_picture(picture), m_fcode(fcode) {}
+  Writer(BitSink& bits, const PictureModel& picture, const VolInfo& vol, int fcode)
+      : m_bits(bits), m_picture(picture), m_vol(vol), m_fcode(fcode) {}
 
-  WriteResult Macroblocks(int quant) {
-    m_quant = quant;
+  WriteResult Macroblocks(const std::vector<QuantPlan>& plan) {
     for (int y = 0; y < m_picture.mbHeight; ++y) {
       for (int x = 0; x < m_picture.mbWidth; ++x) {
-        const WriteResult result = Macroblock(x, y);
+        const QuantPlan& p = plan[static_cast<size_t>(y) * m_picture.mbWidth + x];
+        if (p.packet) PacketHeader(y * m_picture.mbWidth + x, m_picture.At(x, y).quant);
+        const WriteResult result = Macroblock(x, y, p.step);
         if (result != WriteResult::kWritten) return result;
       }
     }
@@ -76,25 +123,31 @@ class Writer {
   }
 
  private:
-  WriteResult Macroblock(int x, int y) {
+  // Stuffing to the byte boundary, the resynchronisation marker, the first macroblock's number
+  // and the quantiser; no header extension.
+  void PacketHeader(int first, int quant) {
+    m_bits.StuffToByte();
+    const int zeros = m_picture.type == PictureType::kIntra ? 16 : 15 + m_fcode;
+    m_bits.Put(0, zeros);
+    m_bits.PutBit(1);
+    m_bits.Put(static_cast<uint32_t>(first), BitsFor(m_picture.mbWidth * m_picture.mbHeight - 1));
+    m_bits.Put(static_cast<uint32_t>(quant), m_vol.quantBits);
+    m_bits.PutBit(0);
+  }
+
+  WriteResult Macroblock(int x, int y, int step) {
     const media::flip::Macroblock& mb = m_picture.At(x, y);
     const bool predicted = m_picture.type == PictureType::kPredicted;
-    if (predicted && mb.kind == MbKind::kSkipped) {
+    if (predicted && mb.kind == MbKind::kSkipped && step == 0) {
       m_bits.PutBit(1);
       return WriteResult::kWritten;
     }
     if (!predicted && mb.kind != MbKind::kIntra) return WriteResult::kLevelRange;
     if (predicted) m_bits.PutBit(0);
 
+    // A skipped macroblock that steps the quantiser goes as a one-vector one with a zero
+    // vector and no levels: the same picture, and the same vector for its neighbours.
     const int cbp = CodedPattern(mb);
-    int step = 0;
-    if (QuantMatters(mb)) {
-      step = mb.quant - m_quant;
-      if (std::abs(step) > 2 || (step != 0 && mb.kind == MbKind::kInter4v)) {
-        return WriteResult::kQuantStep;
-      }
-      m_quant = mb.quant;
-    }
     const bool intra = mb.kind == MbKind::kIntra;
     int type = kTypeInter;
     if (intra) {
@@ -185,13 +238,13 @@ class Writer {
 
   BitSink& m_bits;
   const PictureModel& m_picture;
+  const VolInfo& m_vol;
   int m_fcode;
-  int m_quant = 1;
 };
 
 }  // namespace
 
-WriteResult WriteVop(const PictureModel& picture, const uint8_t* header, size_t headerBits,
+WriteResult WriteVop(PictureModel& picture, const uint8_t* header, size_t headerBits,
                      const VolInfo& vol, std::vector<uint8_t>* out) {
   const bool predicted = picture.type == PictureType::kPredicted;
   int fcode = predicted ? picture.fcode : 1;
@@ -207,6 +260,12 @@ WriteResult WriteVop(const PictureModel& picture, const uint8_t* header, size_t 
     }
   }
 
+  std::vector<QuantPlan> plan;
+  if (const WriteResult planned = PlanQuantisers(picture, quant, vol.packets, &plan);
+      planned != WriteResult::kWritten) {
+    return planned;
+  }
+
   BitSink bits(out);
   BitSource copy(header, (headerBits + 7) / 8);
   for (size_t left = headerBits; left > 0;) {
@@ -218,8 +277,8 @@ WriteResult WriteVop(const PictureModel& picture, const uint8_t* header, size_t 
   bits.Put(0, 3);  // intra_dc_vlc_thr 0: every intra DC level has a DC code
   bits.Put(static_cast<uint32_t>(quant), vol.quantBits);
   if (predicted) bits.Put(static_cast<uint32_t>(fcode), 3);
-  Writer writer(bits, picture, fcode);
-  const WriteResult result = writer.Macroblocks(quant);
+  Writer writer(bits, picture, vol, fcode);
+  const WriteResult result = writer.Macroblocks(plan);
   if (result != WriteResult::kWritten) return result;
   bits.StuffToByte();
   return WriteResult::kWritten;

@@ -22,8 +22,9 @@ using media::flip::WriteResult;
 
 constexpr int kSide = 3;  // macroblocks each way
 
-media::flip::VolInfo Layer() {
+media::flip::VolInfo Layer(bool packets) {
   media::flip::VolInfo vol;
+  vol.packets = packets;
   vol.width = vol.height = 16 * kSide;
   vol.mbWidth = vol.mbHeight = kSide;
   vol.timeIncrementBits = 5;
@@ -82,6 +83,7 @@ struct WriteCase {
   void (*change)(PictureModel*);
   WriteResult expected;
   int fcode;  // of the written picture, when written
+  bool packets = false;  // the layer allows video packets
 };
 
 TEST(VopWriterTest, WrittenPicturesReadBackOrAreRefusedWithTheirReason) {
@@ -120,6 +122,15 @@ TEST(VopWriterTest, WrittenPicturesReadBackOrAreRefusedWithTheirReason) {
        [](PictureModel* p) { p->mbs[0].level[2][9] = 2048; }, WriteResult::kLevelRange, 0},
       {"DC difference beyond its codes", PictureType::kIntra,
        [](PictureModel* p) { p->mbs[0].level[0][0] = 5000; }, WriteResult::kLevelRange, 0},
+      {"jump of three past a skipped macroblock", PictureType::kPredicted,
+       [](PictureModel* p) {
+         for (size_t i = 5; i < p->mbs.size(); ++i) p->mbs[i].quant = 9;
+       },
+       WriteResult::kWritten, 1},
+      {"jump of three with video packets", PictureType::kIntra,
+       [](PictureModel* p) { p->mbs[5].quant = 9; }, WriteResult::kWritten, 1, true},
+      {"four vectors with a step and video packets", PictureType::kPredicted,
+       [](PictureModel* p) { p->mbs[3].quant = 7; }, WriteResult::kWritten, 1, true},
   };
   for (const WriteCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -128,20 +139,26 @@ TEST(VopWriterTest, WrittenPicturesReadBackOrAreRefusedWithTheirReason) {
     size_t headerBits = 0;
     const std::vector<uint8_t> header = Header(c.type, &headerBits);
     std::vector<uint8_t> out;
-    ASSERT_EQ(media::flip::WriteVop(picture, header.data(), headerBits, Layer(), &out), c.expected);
+    ASSERT_EQ(media::flip::WriteVop(picture, header.data(), headerBits, Layer(c.packets), &out),
+              c.expected);
     if (c.expected != WriteResult::kWritten) continue;
 
     PictureModel read;
     size_t readHeaderBits = 0;
-    ASSERT_EQ(media::flip::ReadVop(out.data(), out.size(), Layer(), &read, &readHeaderBits),
-              media::flip::ReadResult::kRead);
+    ASSERT_EQ(
+        media::flip::ReadVop(out.data(), out.size(), Layer(c.packets), &read, &readHeaderBits),
+        media::flip::ReadResult::kRead);
     EXPECT_EQ(readHeaderBits, headerBits);
     EXPECT_EQ(read.fcode, c.type == PictureType::kPredicted ? c.fcode : 1);
     for (size_t i = 0; i < picture.mbs.size(); ++i) {
       SCOPED_TRACE("macroblock " + std::to_string(i));
       const auto& a = picture.mbs[i];
       const auto& b = read.mbs[i];
-      EXPECT_EQ(b.kind, a.kind);
+      // A skipped macroblock may have been sent as a one-vector one to step the quantiser.
+      if (a.kind != MbKind::kSkipped || b.kind != MbKind::kInter) {
+        EXPECT_EQ(b.kind, a.kind);
+      }
+      EXPECT_EQ(b.packet, a.packet) << "the packets written are the packets read";
       if (a.kind != MbKind::kSkipped) {
         EXPECT_EQ(b.quant, a.quant);
       }
