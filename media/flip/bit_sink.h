@@ -13,17 +13,16 @@ class BitSink {
 
   // Appends the low `count` (0..32) bits of `bits`.
   void Put(uint32_t bits, int count) {
-    for (int i = count - 1; i >= 0; --i) PutBit((bits >> i) & 1u);
-  }
-
-  void PutBit(uint32_t bit) {
-    m_byte = static_cast<uint8_t>((m_byte << 1) | (bit & 1u));
-    if (++m_count == 8) {
-      m_out->push_back(m_byte);
-      m_byte = 0;
-      m_count = 0;
+    if (count <= 0) return;
+    m_word = (m_word << count) | (bits & (count == 32 ? 0xFFFFFFFFu : (1u << count) - 1));
+    m_count += count;
+    while (m_count >= 8) {
+      m_count -= 8;
+      m_out->push_back(static_cast<uint8_t>(m_word >> m_count));
     }
   }
+
+  void PutBit(uint32_t bit) { Put(bit & 1u, 1); }
 
   // The stuffing that ends a picture before the next start code: a zero, then ones up to the
   // byte boundary (a whole byte when already on one).
@@ -36,7 +35,7 @@ class BitSink {
 
  private:
   std::vector<uint8_t>* m_out;
-  uint8_t m_byte = 0;
+  uint64_t m_word = 0;  // the low m_count bits are still to be written
   int m_count = 0;
 };
 

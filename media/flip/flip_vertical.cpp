@@ -100,7 +100,8 @@ bool VerticalFlipper::Flip(const uint8_t* data, size_t size, std::vector<uint8_t
     const size_t length = end - at;
     if (length >= 4 && unit[3] == kVopCode) {
       if (!m_vol) {
-        m_lastFailure = FlipResult::kMalformed;
+        // No layer yet, or one with tools that are not rewritten.
+        m_lastFailure = m_layerRefused ? FlipResult::kUnsupported : FlipResult::kMalformed;
         return Drop(out);
       }
       // vop_coding_type: the two bits after the start code.
@@ -117,6 +118,7 @@ bool VerticalFlipper::Flip(const uint8_t* data, size_t size, std::vector<uint8_t
         // A new layer header holds from here on; one that cannot be flipped stops the stream
         // until a layer that can comes.
         m_vol = ReadVolInfo(unit, length);
+        m_layerRefused = !m_vol;
       }
       out->insert(out->end(), unit, unit + length);
     }

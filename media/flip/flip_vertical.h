@@ -52,6 +52,7 @@ class VerticalFlipper {
   bool Drop(std::vector<uint8_t>* out);
 
   std::optional<VolInfo> m_vol;
+  bool m_layerRefused = false;
   bool m_waitForIntra = false;
   uint32_t m_dropped = 0;
   FlipResult m_lastFailure = FlipResult::kFlipped;

@@ -45,8 +45,8 @@ int CodedPattern(const Macroblock& mb) {
 
 // A macroblock whose quantiser the decoder uses: intra ones always (their DC scaler), inter
 // ones when they carry levels.
-bool QuantMatters(const Macroblock& mb) {
-  return mb.kind == MbKind::kIntra || (mb.kind != MbKind::kSkipped && CodedPattern(mb) != 0);
+bool QuantMatters(const Macroblock& mb, int cbp) {
+  return mb.kind == MbKind::kIntra || (mb.kind != MbKind::kSkipped && cbp != 0);
 }
 
 bool FitsFcode(const PictureModel& picture, int fcode) {
@@ -65,28 +65,32 @@ bool FitsFcode(const PictureModel& picture, int fcode) {
 struct QuantPlan {
   int step = 0;
   bool packet = false;
+  int cbp = 0;  // the macroblock's coded pattern
 };
 
 // The new order puts macroblocks side by side that were not, so the quantiser may have to move
 // further than the old steps did. Macroblocks whose quantiser no decoder uses (skipped ones
 // and one-vector ones without levels) step it towards the next one that matters; where that
 // is not enough, a new video packet begins, if the layer has them. Sets each macroblock's
-// packet.
-WriteResult PlanQuantisers(PictureModel& picture, int quant, bool packets,
-                           std::vector<QuantPlan>* plan) {
+// packet, and *quant to the picture's quantiser: that of the first macroblock that uses one.
+WriteResult PlanQuantisers(PictureModel& picture, bool packets, std::vector<QuantPlan>* plan,
+                           int* quant) {
   const size_t count = picture.mbs.size();
   plan->assign(count, QuantPlan{});
   std::vector<int> next(count + 1, 0);
   for (size_t i = count; i-- > 0;) {
-    next[i] = QuantMatters(picture.mbs[i]) ? picture.mbs[i].quant : next[i + 1];
+    QuantPlan& p = (*plan)[i];
+    p.cbp = CodedPattern(picture.mbs[i]);
+    next[i] = QuantMatters(picture.mbs[i], p.cbp) ? picture.mbs[i].quant : next[i + 1];
   }
+  if (next[0] != 0) *quant = next[0];
   const bool predicted = picture.type == PictureType::kPredicted;
-  int running = quant;
+  int running = *quant;
   int packet = 0;
   for (size_t i = 0; i < count; ++i) {
     Macroblock& mb = picture.mbs[i];
     QuantPlan& p = (*plan)[i];
-    if (QuantMatters(mb)) {
+    if (QuantMatters(mb, p.cbp)) {
       p.step = mb.quant - running;
       if (p.step != 0 && (std::abs(p.step) > 2 || mb.kind == MbKind::kInter4v)) {
         if (!packets || i == 0) return WriteResult::kQuantStep;
@@ -115,7 +119,7 @@ class Writer {
       for (int x = 0; x < m_picture.mbWidth; ++x) {
         const QuantPlan& p = plan[static_cast<size_t>(y) * m_picture.mbWidth + x];
         if (p.packet) PacketHeader(y * m_picture.mbWidth + x, m_picture.At(x, y).quant);
-        const WriteResult result = Macroblock(x, y, p.step);
+        const WriteResult result = Macroblock(x, y, p.step, p.cbp);
         if (result != WriteResult::kWritten) return result;
       }
     }
@@ -135,7 +139,7 @@ class Writer {
     m_bits.PutBit(0);
   }
 
-  WriteResult Macroblock(int x, int y, int step) {
+  WriteResult Macroblock(int x, int y, int step, int cbp) {
     const media::flip::Macroblock& mb = m_picture.At(x, y);
     const bool predicted = m_picture.type == PictureType::kPredicted;
     if (predicted && mb.kind == MbKind::kSkipped && step == 0) {
@@ -147,7 +151,6 @@ class Writer {
 
     // A skipped macroblock that steps the quantiser goes as a one-vector one with a zero
     // vector and no levels: the same picture, and the same vector for its neighbours.
-    const int cbp = CodedPattern(mb);
     const bool intra = mb.kind == MbKind::kIntra;
     int type = kTypeInter;
     if (intra) {
@@ -251,17 +254,9 @@ WriteResult WriteVop(PictureModel& picture, const uint8_t* header, size_t header
   while (predicted && !FitsFcode(picture, fcode)) {
     if (++fcode > kMaxFcode) return WriteResult::kVectorRange;
   }
-  // The picture's quantiser is where the first macroblock that uses one starts from.
+  thread_local std::vector<QuantPlan> plan;
   int quant = picture.quant;
-  for (const Macroblock& mb : picture.mbs) {
-    if (QuantMatters(mb)) {
-      quant = mb.quant;
-      break;
-    }
-  }
-
-  std::vector<QuantPlan> plan;
-  if (const WriteResult planned = PlanQuantisers(picture, quant, vol.packets, &plan);
+  if (const WriteResult planned = PlanQuantisers(picture, vol.packets, &plan, &quant);
       planned != WriteResult::kWritten) {
     return planned;
   }

@@ -1,7 +1,7 @@
 // FlipVertical on MPEG-4 streams of another encoder: ffmpeg's, made when the test runs with
 // the tools it offers and the simulator's encoder does not use (video packets, quantiser steps
 // from macroblock to macroblock, quantiser matrices, AC prediction), mirrored and decoded by
-// libxvidcore beside the originals.
+// libxvidcore beside the originals; and an interlaced one, refused.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -95,19 +95,39 @@ Bytes ReadFile(const std::string& path) {
   return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-class ThirdPartyStreamTest : public testing::TestWithParam<EncoderCase> {};
-
-TEST_P(ThirdPartyStreamTest, MirroredStreamDecodesToTheOriginalUpsideDown) {
-  const EncoderCase c = GetParam();
+// 24 pictures of ffmpeg's moving test picture, a key picture every 8, cut into pictures.
+std::vector<Bytes> EncodeWithFfmpeg(const EncoderCase& c) {
   const std::string path =
       testing::TempDir() + "/flip_" + std::to_string(::getpid()) + "_" + c.name + ".m4v";
   const testing_support::CommandResult made = testing_support::RunCommand(
       "ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=" + std::to_string(c.width) + "x" +
       std::to_string(c.height) + ":rate=25 -frames:v 24 -c:v mpeg4 -bf 0 -g 8 " + c.options +
       " -f m4v " + path);
-  ASSERT_EQ(made.exitCode, 0) << made.err;
-  const std::vector<Bytes> pictures = Pictures(ReadFile(path));
+  EXPECT_EQ(made.exitCode, 0) << made.err;
+  std::vector<Bytes> pictures = Pictures(ReadFile(path));
   std::filesystem::remove(path);
+  return pictures;
+}
+
+TEST(ThirdPartyStreamRefusalTest, EveryPictureOfAnInterlacedLayerIsDropped) {
+  const std::vector<Bytes> pictures = EncodeWithFfmpeg(
+      {"interlaced", 352, 288, "-threads 1 -q:v 5 -flags +ildct+ilme", false, false});
+  ASSERT_EQ(pictures.size(), 24u);
+  media::flip::VerticalFlipper flipper;
+  Bytes out;
+  for (const Bytes& picture : pictures) {
+    EXPECT_FALSE(flipper.Flip(picture.data(), picture.size(), &out));
+    EXPECT_TRUE(out.empty());
+  }
+  EXPECT_EQ(flipper.Dropped(), 24u);
+  EXPECT_EQ(flipper.LastFailure(), media::flip::FlipResult::kUnsupported);
+}
+
+class ThirdPartyStreamTest : public testing::TestWithParam<EncoderCase> {};
+
+TEST_P(ThirdPartyStreamTest, MirroredStreamDecodesToTheOriginalUpsideDown) {
+  const EncoderCase c = GetParam();
+  const std::vector<Bytes> pictures = EncodeWithFfmpeg(c);
   ASSERT_EQ(pictures.size(), 24u);
   const std::optional<media::flip::VolInfo> vol = LayerOf(pictures[0]);
   ASSERT_TRUE(vol);
