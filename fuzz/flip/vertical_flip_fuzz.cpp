@@ -23,9 +23,26 @@ size_t NextStartCode(const std::vector<uint8_t>& data, size_t from) {
 
 }  // namespace
 
+// Walks the start codes of `bits`, keeping *vol up to date from the layer headers and calling
+// `picture` on each picture with the layer in force.
+template <typename OnPicture>
+void Walk(const std::vector<uint8_t>& bits, std::optional<media::flip::VolInfo>* vol,
+          OnPicture picture) {
+  for (size_t unit = NextStartCode(bits, 0); unit < bits.size();) {
+    const size_t end = NextStartCode(bits, unit + 3);
+    const uint8_t* bytes = bits.data() + unit;
+    if (end - unit >= 4 && (bytes[3] & 0xF0) == 0x20) {
+      *vol = media::flip::ReadVolInfo(bytes, end - unit);
+    }
+    if (end - unit >= 4 && bytes[3] == 0xB6) picture(bytes, end - unit, *vol);
+    unit = end;
+  }
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   media::flip::VerticalFlipper flipper;
-  std::optional<media::flip::VolInfo> vol;
+  // The layer in force before each picture: a dropped picture's layer header holds on too.
+  std::optional<media::flip::VolInfo> before;
   std::vector<uint8_t> picture;
   std::vector<uint8_t> out;
   std::vector<uint8_t> again;
@@ -39,23 +56,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     at += length;
     if (!flipper.Flip(picture.data(), picture.size(), &out)) {
       if (!out.empty() || flipper.Dropped() != ++dropped) std::abort();
-      continue;
+    } else {
+      std::optional<media::flip::VolInfo> vol = before;
+      Walk(out, &vol,
+           [&](const uint8_t* bytes, size_t n, const std::optional<media::flip::VolInfo>& layer) {
+             if (!layer) std::abort();
+             again.clear();
+             if (media::flip::FlipVertical(bytes, n, *layer, &again) ==
+                 media::flip::FlipResult::kMalformed) {
+               std::abort();
+             }
+           });
     }
-    for (size_t unit = NextStartCode(out, 0); unit < out.size();) {
-      const size_t end = NextStartCode(out, unit + 3);
-      const uint8_t* bytes = out.data() + unit;
-      if (end - unit >= 4 && (bytes[3] & 0xF0) == 0x20)
-        vol = media::flip::ReadVolInfo(bytes, end - unit);
-      if (end - unit >= 4 && bytes[3] == 0xB6) {
-        if (!vol) std::abort();
-        again.clear();
-        if (media::flip::FlipVertical(bytes, end - unit, *vol, &again) ==
-            media::flip::FlipResult::kMalformed) {
-          std::abort();
-        }
-      }
-      unit = end;
-    }
+    Walk(picture, &before,
+         [](const uint8_t*, size_t, const std::optional<media::flip::VolInfo>&) {});
   }
   return 0;
 }

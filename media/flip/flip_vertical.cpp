@@ -91,6 +91,9 @@ bool VerticalFlipper::Flip(const uint8_t* data, size_t size, std::vector<uint8_t
   out->clear();
   bool sawPicture = false;
   bool intra = false;
+  // Once a picture of the payload fails, the rest is only looked through for layer headers,
+  // which hold for the pictures after it whatever became of this one.
+  bool failed = false;
   size_t at = NextStartCode(data, size, 0);
   // Bytes before the first start code belong to no header; a decoder skips them.
   out->insert(out->end(), data, data + at);
@@ -98,32 +101,36 @@ bool VerticalFlipper::Flip(const uint8_t* data, size_t size, std::vector<uint8_t
     const size_t end = NextStartCode(data, size, at + 3);
     const uint8_t* unit = data + at;
     const size_t length = end - at;
+    at = end;
     if (length >= 4 && unit[3] == kVopCode) {
+      if (failed) continue;
       if (!m_vol) {
         // No layer yet, or one with tools that are not rewritten.
         m_lastFailure = m_layerRefused ? FlipResult::kUnsupported : FlipResult::kMalformed;
-        return Drop(out);
+        failed = true;
+        continue;
       }
       // vop_coding_type: the two bits after the start code.
       const bool unitIntra = length >= 5 && (unit[4] >> 6) == 0;
       const FlipResult result = FlipVertical(unit, length, *m_vol, out);
       if (result != FlipResult::kFlipped && result != FlipResult::kNotCoded) {
         m_lastFailure = result;
-        return Drop(out);
+        failed = true;
+        continue;
       }
       sawPicture = true;
       intra = intra || (unitIntra && result == FlipResult::kFlipped);
-    } else {
-      if (length >= 4 && (unit[3] & 0xF0) == 0x20) {
-        // A new layer header holds from here on; one that cannot be flipped stops the stream
-        // until a layer that can comes.
-        m_vol = ReadVolInfo(unit, length);
-        m_layerRefused = !m_vol;
-      }
-      out->insert(out->end(), unit, unit + length);
+      continue;
     }
-    at = end;
+    if (length >= 4 && (unit[3] & 0xF0) == 0x20) {
+      // A new layer header holds from here on; one that cannot be flipped stops the stream
+      // until a layer that can comes.
+      m_vol = ReadVolInfo(unit, length);
+      m_layerRefused = !m_vol;
+    }
+    if (!failed) out->insert(out->end(), unit, unit + length);
   }
+  if (failed) return Drop(out);
   if (!sawPicture) {
     m_lastFailure = FlipResult::kMalformed;
     return Drop(out);

@@ -293,3 +293,26 @@ TEST(VerticalFlipperTest, PicturesBeforeTheLayerHeaderAreDropped) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(VerticalFlipperTest, ALayerHeaderAfterAFailedPictureHoldsForThePicturesAfterIt) {
+  const std::vector<Bytes> large = EncodeStream(352, 288, 6, 1);
+  const std::vector<Bytes> small = EncodeStream(176, 144, 6, 1);
+  const size_t smallVop = FindCode(small[0], 0xB6);
+  // A large picture cut short, followed by the headers of the small layer; then the small
+  // layer's key picture on its own.
+  Bytes first = VopOf(large[0]);
+  first.resize(first.size() / 2);
+  first.insert(first.end(), small[0].begin(),
+               small[0].begin() + static_cast<std::ptrdiff_t>(smallVop));
+  const Bytes second = VopOf(small[0]);
+  VerticalFlipper flipper;
+  Bytes out;
+  EXPECT_FALSE(flipper.Flip(first.data(), first.size(), &out));
+  EXPECT_TRUE(out.empty());
+  EXPECT_TRUE(flipper.Flip(second.data(), second.size(), &out));
+  EXPECT_EQ(flipper.Dropped(), 1u);
+}
+
+}  // namespace
