@@ -9,7 +9,8 @@ namespace {
 constexpr uint32_t kAspectExtended = 15;
 constexpr uint32_t kShapeRectangular = 0;
 constexpr size_t kVbvParameterBits = 15 + 1 + 15 + 1 + 15 + 1 + 3 + 11 + 1 + 15 + 1;
-constexpr int kMaxSize = 8192;
+// Recorders send at most 720 x 576; a larger layer would only make the models large.
+constexpr int kMaxSize = 2048;
 
 int BitsFor(uint32_t value) {
   int bits = 0;

@@ -21,7 +21,8 @@ struct VolInfo {
 // when the bytes end early or the layer uses a tool the flip does not rewrite: any shape but
 // rectangular, interlace, sprites, samples of other than 8 bits, quarter-sample motion, data
 // partitioning, new prediction, reduced resolution, scalability or complexity estimation, or
-// a height that is not a whole number of macroblock rows (the rows would not map onto rows).
+// a height that is not a whole number of macroblock rows (the rows would not map onto rows),
+// or a side beyond 2048.
 std::optional<VolInfo> ReadVolInfo(const uint8_t* data, size_t size);
 
 }  // namespace media::flip
