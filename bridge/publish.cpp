@@ -5,10 +5,12 @@
 #include <cstdio>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "bridge/camera_feed.h"
 #include "bridge/rtsp_publisher.h"
 #include "media/decode/standard_bitstream.h"
+#include "media/flip/flip_vertical.h"
 
 namespace bridge {
 
@@ -50,10 +52,14 @@ int RunPublish(const BridgeOptions& options, const sigset_t& stop_signals) {
 
   // The decoding thread's: one at a time, the feed's own (plain) or the media reader (tagged).
   media::StandardBitstream stream(options.feed.scrambleKey, options.feed.maskTag);
+  // Neither RTSP nor the players behind a server know how to turn a picture over, so pictures
+  // coded bottom row first are turned upright before they go.
+  media::flip::VerticalFlipper flipper;
+  std::vector<uint8_t> upright;
   int width = 0, height = 0;
-  bool toldOrientation = false;
   // Set by the decoding thread, read by this one.
   std::atomic<bool> masked{false};
+  std::atomic<uint32_t> dropped{0};
   const FeedSettings& feed = options.feed;
   CameraFeed camera(feed, options.camera, {}, [&](CodedPicture& coded) {
     if (masked.load()) return;
@@ -75,12 +81,14 @@ int RunPublish(const BridgeOptions& options, const sigset_t& stop_signals) {
       return;
     }
     picture.keyFrame = extracted.type == media::VopType::kIntra;
-    if (!toldOrientation && picture.keyFrame) {
-      toldOrientation = true;
-      if (!stream.TopDown()) {
-        Say("the recorder codes its pictures bottom row first: players show the pushed video "
-            "upside down unless told to turn it (ffplay -vf vflip)");
+    if (!stream.TopDown()) {
+      // A picture that cannot be turned goes with those predicted from it, up to the next key
+      // picture: sent as it is, it would show upside down among upright ones.
+      if (!flipper.Flip(picture.bytes.data(), picture.bytes.size(), &upright)) {
+        dropped = flipper.Dropped();
+        return;
       }
+      picture.bytes.swap(upright);
     }
     publisher.Push(std::move(picture), coded.timeMs);
   });
@@ -93,6 +101,7 @@ int RunPublish(const BridgeOptions& options, const sigset_t& stop_signals) {
 
   const timespec slice{0, 250 * 1000 * 1000};
   FeedState told = FeedState::kConnecting;
+  uint32_t toldDropped = 0;
   int exitCode = kExitOk;
   while (sigtimedwait(&stop_signals, nullptr, &slice) < 0) {
     const FeedStatus status = camera.Status();
@@ -100,6 +109,10 @@ int RunPublish(const BridgeOptions& options, const sigset_t& stop_signals) {
       told = status.state;
       Say(std::string(StateText(status.state)) +
           (status.reason.empty() ? "" : ": " + status.reason));
+    }
+    if (const uint32_t now = dropped.load(); now != toldDropped) {
+      toldDropped = now;
+      Say(std::to_string(now) + " pictures dropped so far that could not be turned upright");
     }
     if (IsFinal(status.state)) {
       exitCode = kExitFailed;

@@ -196,7 +196,7 @@ int RunRecord(std::span<char* const> arguments) {
   const int64_t wantedMs = int64_t{view.duration} * 1000;
   const media::PictureRecorder& recorder = tap.Recorder();
   auto arrived = [&recorder] {
-    return recorder.Written() + recorder.Skipped() + recorder.Rejected();
+    return recorder.Written() + recorder.Skipped() + recorder.Rejected() + recorder.Dropped();
   };
   uint32_t seen = arrived();
   bool noKeyPicture = false;
@@ -261,13 +261,19 @@ int RunRecord(std::span<char* const> arguments) {
   if (common.json) {
     std::printf(
         "{\"file\":%s,\"pictures\":%u,\"seconds\":%.3f,\"rejected\":%u,\"skipped\":%u,"
-        "\"interrupted\":%s}\n",
+        "\"dropped\":%u,\"interrupted\":%s}\n",
         JsonString(view.output).c_str(), recorder.Written(), seconds, recorder.Rejected(),
-        recorder.Skipped(), interrupt.Interrupted() ? "true" : "false");
+        recorder.Skipped(), recorder.Dropped(), interrupt.Interrupted() ? "true" : "false");
   } else {
-    std::printf("%s: %u pictures, %.3f s (%u rejected, %u before the first key picture)%s\n",
+    // Pictures that could not be turned upright are said only when there are any.
+    const std::string dropped = recorder.Dropped() == 0
+                                    ? std::string()
+                                    : ", " + std::to_string(recorder.Dropped()) +
+                                          " dropped that could not be turned upright";
+    std::printf("%s: %u pictures, %.3f s (%u rejected, %u before the first key picture%s)%s\n",
                 view.output.c_str(), recorder.Written(), seconds, recorder.Rejected(),
-                recorder.Skipped(), interrupt.Interrupted() ? ", stopped by Ctrl+C" : "");
+                recorder.Skipped(), dropped.c_str(),
+                interrupt.Interrupted() ? ", stopped by Ctrl+C" : "");
   }
   return code;
 }

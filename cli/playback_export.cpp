@@ -249,14 +249,18 @@ int RunPlaybackExport(std::span<char* const> arguments) {
   const bool jpeg = options.format == playback::ExportFormat::kJpeg;
   if (options.playback.common.json) {
     std::printf(
-        "{\"pictures\":%u,\"first\":%u,\"rejected\":%u,\"start\":%s,\"end\":%s,\"%s\":%s}\n",
-        result.pictures, result.first, result.rejected, JsonString(result.start).c_str(),
-        JsonString(result.end).c_str(), jpeg ? "folder" : "file",
+        "{\"pictures\":%u,\"first\":%u,\"rejected\":%u,\"dropped\":%u,\"start\":%s,"
+        "\"end\":%s,\"%s\":%s}\n",
+        result.pictures, result.first, result.rejected, result.dropped,
+        JsonString(result.start).c_str(), JsonString(result.end).c_str(), jpeg ? "folder" : "file",
         JsonString(options.folder).c_str());
   } else {
     std::printf("pictures %u (from picture %u, %u not decoded)\nstart %s\nend %s\n",
                 result.pictures, result.first, result.rejected, result.start.c_str(),
                 result.end.c_str());
+    if (result.dropped > 0) {
+      std::printf("dropped %u that could not be turned upright\n", result.dropped);
+    }
   }
   return kExitOk;
 }

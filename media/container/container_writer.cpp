@@ -8,7 +8,6 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
-#include <libavutil/display.h>
 #include <libavutil/error.h>
 #include <libavutil/mem.h>
 }
@@ -28,26 +27,13 @@ const char* MuxerName(ContainerFormat format) {
   return format == ContainerFormat::kMp4 ? "mp4" : "matroska";
 }
 
-// A display matrix that turns the picture over: rows from the bottom up, the picture moved
-// back down by its height (a QuickTime matrix's translation is 16.16 fixed point).
-bool AddTurnOver(AVStream* stream, int height) {
-  uint8_t* data = av_stream_new_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, 9 * sizeof(int32_t));
-  if (data == nullptr) return false;
-  int32_t matrix[9];
-  av_display_rotation_set(matrix, 0);
-  av_display_matrix_flip(matrix, 0, 1);
-  matrix[7] = height * 65536;
-  std::memcpy(data, matrix, sizeof matrix);
-  return true;
-}
-
 }  // namespace
 
 std::unique_ptr<ContainerWriter> ContainerWriter::Create(const std::string& path,
                                                          ContainerFormat format,
                                                          const ContainerVideo& video,
                                                          std::string* error) {
-  // Sides a 16.16 translation can hold; recorders send at most 720 x 576.
+  // Recorders send at most 720 x 576.
   if (video.width <= 0 || video.height <= 0 || video.width > 8192 || video.height > 8192 ||
       video.headers.size() > INT_MAX / 2 || video.aspectNum <= 0 || video.aspectDen <= 0) {
     *error = "no picture size to write";
@@ -84,10 +70,6 @@ std::unique_ptr<ContainerWriter> ContainerWriter::Create(const std::string& path
     }
     std::memcpy(codec->extradata, video.headers.data(), size);
     codec->extradata_size = static_cast<int>(size);
-  }
-  if (video.bottomUp && !AddTurnOver(stream, video.height)) {
-    *error = ErrorText(AVERROR(ENOMEM));
-    return nullptr;
   }
   result = avio_open(&writer->m_context->pb, path.c_str(), AVIO_FLAG_WRITE);
   if (result < 0) {

@@ -1,5 +1,6 @@
-// ContainerWriter: MPEG-4 pictures, as they are, into a Matroska or MP4 file through
-// libavformat.
+// ContainerWriter: upright MPEG-4 pictures, as they are, into a Matroska or MP4 file through
+// libavformat. Neither format has a way to turn pictures over that every player honours, so
+// the pictures come in turned already.
 #pragma once
 
 #include <cstddef>
@@ -22,9 +23,6 @@ struct ContainerVideo {
   // The stream headers (visual object sequence, object and layer) that a decoder needs before
   // the first picture; the container keeps them as the codec's set-up.
   std::vector<uint8_t> headers;
-  // The pictures are stored bottom row first: the file asks players to turn them over. MP4
-  // carries that as its display matrix; a Matroska file of this libavformat cannot carry it.
-  bool bottomUp = false;
   // Pixel aspect ratio: 1:2 for pictures of every other line, shown with their lines doubled.
   int aspectNum = 1;
   int aspectDen = 1;

@@ -40,12 +40,13 @@ std::string PictureRecorder::FailureText() const {
   return m_failureText;
 }
 
-PictureRecorder::Taken PictureRecorder::Start(const StandardPicture& picture) {
+PictureRecorder::Taken PictureRecorder::Start(const StandardPicture& picture,
+                                              const std::vector<uint8_t>& bits) {
   ContainerVideo video;
   video.width = picture.width;
   video.height = picture.height;
-  video.headers.assign(m_bits.begin(), m_bits.begin() + picture.headerBytes);
-  video.bottomUp = !m_bitstream.TopDown();
+  // Turning the pictures over keeps the stream headers as they were.
+  video.headers.assign(bits.begin(), bits.begin() + picture.headerBytes);
   if (FieldPicture(picture.width, picture.height)) video.aspectDen = 2;
   std::string error;
   m_writer = ContainerWriter::Create(PartPath(), m_settings.format, video, &error);
@@ -88,8 +89,16 @@ PictureRecorder::Taken PictureRecorder::Add(uint8_t* payload, size_t length, int
                                     "; a file holds one picture size");
     return Taken::kStopped;
   }
+  const std::vector<uint8_t>* bits = &m_bits;
+  if (!m_bitstream.TopDown()) {
+    if (!m_flipper.Flip(m_bits.data(), m_bits.size(), &m_upright)) {
+      m_dropped.fetch_add(1);
+      return Taken::kDropped;
+    }
+    bits = &m_upright;
+  }
   if (!started) {
-    if (const Taken taken = Start(picture); taken != Taken::kWritten) return taken;
+    if (const Taken taken = Start(picture, *bits); taken != Taken::kWritten) return taken;
     m_firstTime = timeMs;
   }
 
@@ -97,7 +106,7 @@ PictureRecorder::Taken PictureRecorder::Add(uint8_t* payload, size_t length, int
   if (stamp <= m_lastStamp) stamp = m_lastStamp + 1;
   if (m_lastStamp >= 0) m_lastGap = stamp - m_lastStamp;
   std::string error;
-  if (!m_writer->Write(m_bits.data(), m_bits.size(), stamp, picture.type == VopType::kIntra,
+  if (!m_writer->Write(bits->data(), bits->size(), stamp, picture.type == VopType::kIntra,
                        &error)) {
     Fail(Failure::kWriteFailed, "cannot write " + m_settings.path + ": " + error);
     return Taken::kStopped;

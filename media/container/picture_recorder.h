@@ -12,6 +12,7 @@
 
 #include "media/container/container_writer.h"
 #include "media/decode/standard_bitstream.h"
+#include "media/flip/flip_vertical.h"
 
 namespace media {
 
@@ -28,7 +29,11 @@ struct PictureRecorderSettings {
 // The file starts with the first picture that is a key picture carrying the stream's headers,
 // since a decoder can begin nowhere else; pictures before it are skipped. The times become
 // the pictures' time stamps, counted from that first picture; a time that does not move on is
-// moved on by a millisecond, so that every picture keeps its place. One file holds one picture
+// moved on by a millisecond, so that every picture keeps its place. Pictures the recorder codes
+// bottom row first are turned upright in the compressed domain on the way (no player would
+// turn a Matroska file, few an MP4 one); a picture that cannot be turned is dropped with every
+// picture after it up to the next key picture, never written the wrong way up among upright
+// ones. One file holds one picture
 // size: a stream that changes its size ends the file there, and so does a mask the recorder
 // asks for, since blacking parts of the picture out would need the pictures decoded and
 // encoded again.
@@ -45,6 +50,7 @@ class PictureRecorder {
     kRejected,  // StreamDecoder rejects it too, or it holds no picture
     kSkipped,   // before the first key picture with the stream's headers
     kStopped,   // after a failure, nothing more is written
+    kDropped,   // could not be turned upright, or is predicted from one that could not
   };
 
   explicit PictureRecorder(PictureRecorderSettings settings);
@@ -66,6 +72,7 @@ class PictureRecorder {
   uint32_t Written() const { return m_written.load(); }
   uint32_t Rejected() const { return m_rejected.load(); }
   uint32_t Skipped() const { return m_skipped.load(); }
+  uint32_t Dropped() const { return m_dropped.load(); }
   Failure Failed() const { return m_failed.load(); }
   // What failed, for the user; empty before a failure.
   std::string FailureText() const;
@@ -75,13 +82,15 @@ class PictureRecorder {
   bool TopDown() const { return m_bitstream.TopDown(); }
 
  private:
-  Taken Start(const StandardPicture& picture);
+  Taken Start(const StandardPicture& picture, const std::vector<uint8_t>& bits);
   void Fail(Failure failure, std::string text);
   std::string PartPath() const { return m_settings.path + ".part"; }
 
   const PictureRecorderSettings m_settings;
   StandardBitstream m_bitstream;
   std::vector<uint8_t> m_bits;
+  flip::VerticalFlipper m_flipper;
+  std::vector<uint8_t> m_upright;
   std::unique_ptr<ContainerWriter> m_writer;
   bool m_finished = false;
   int m_width = 0;
@@ -93,6 +102,7 @@ class PictureRecorder {
   std::atomic<uint32_t> m_written{0};
   std::atomic<uint32_t> m_rejected{0};
   std::atomic<uint32_t> m_skipped{0};
+  std::atomic<uint32_t> m_dropped{0};
   std::atomic<Failure> m_failed{Failure::kNone};
   mutable std::mutex m_failureLock;
   std::string m_failureText;

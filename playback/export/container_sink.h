@@ -34,6 +34,7 @@ class ContainerSink final : public RecordingSink {
   // Any thread.
   uint32_t Written() const override { return m_recorder.Written(); }
   uint32_t Rejected() const override { return m_recorder.Rejected(); }
+  uint32_t Dropped() const override { return m_recorder.Dropped(); }
   Failure Failed() const override;
   std::string FailureText() const override;
 

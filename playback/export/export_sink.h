@@ -43,6 +43,8 @@ class ExportSink final : public RecordingSink {
   // Any thread. With encoder threads, the files written with no gap from the first.
   uint32_t Written() const override;
   uint32_t Rejected() const override { return m_rejected.load(); }
+  // Decoded pictures are written upright as the player shows them: none is left out.
+  uint32_t Dropped() const override { return 0; }
   Failure Failed() const override { return m_failed.load(); }
   std::string FailureText() const override;
 

@@ -203,6 +203,7 @@ RecordingExportResult RecordingExport::Run() {
   const bool completed = sink->Complete();
   result.pictures = sink->Written();
   result.rejected = sink->Rejected();
+  result.dropped = sink->Dropped();
   if (!completed && result.outcome == ExportOutcome::kOk) {
     if (sink->Failed() == RecordingSink::Failure::kWriteFailed) {
       SetOutcome(ExportOutcome::kWriteFailed, sink->FailureText(), &result);

@@ -87,6 +87,7 @@ struct RecordingExportResult {
   uint32_t pictures = 0;
   uint32_t first = 0;     // the recording's picture the export began at (after a seek)
   uint32_t rejected = 0;  // pictures the decoder rejected (written as the picture before)
+  uint32_t dropped = 0;   // pictures a container file leaves out (see RecordingSink::Dropped)
   std::string fileName;   // the recording's file on the recorder, once found
   // The recording's start and end ("%04d/%02d/%02d %02d:%02d:%02d"), once it is open.
   std::string start;

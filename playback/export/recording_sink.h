@@ -22,6 +22,9 @@ class RecordingSink : public RpbPictureSink {
   // Pictures kept so far, and pictures the decoder (or the unwrapping) rejected.
   virtual uint32_t Written() const = 0;
   virtual uint32_t Rejected() const = 0;
+  // Pictures left out because they could not be turned upright without decoding them, with
+  // the pictures predicted from them.
+  virtual uint32_t Dropped() const = 0;
   // After the first failure nothing more is kept.
   virtual Failure Failed() const = 0;
   // What failed, for the user ("cannot write ..."); empty before a failure.

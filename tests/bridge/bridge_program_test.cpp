@@ -5,12 +5,15 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "sim/camera/synthetic_camera.h"
+#include "sim/camera/test_pattern.h"
 #include "sim/recorder.h"
 #include "tests/bridge/child_process.h"
 
@@ -144,11 +147,41 @@ std::unique_ptr<ChildProcess> ListenWithFfmpeg(uint16_t port, const std::string&
                               output});
 }
 
+// Mean difference, over the camera-number box, between the grey picture and the brightness of
+// camera 2's pattern, upright or upside down.
+double NumberBoxDifference(const std::vector<uint8_t>& grey, bool upsideDown) {
+  constexpr int kWidth = 176, kHeight = 144;
+  std::vector<uint8_t> pattern(static_cast<size_t>(kWidth) * kHeight * 3);
+  // The box and its digits do not depend on the frame or the clock.
+  sim::DrawTestPattern(pattern.data(), kWidth, kHeight, 1, 0, "00:00:00");
+  const sim::PatternLayout layout = sim::LayoutFor(kWidth, kHeight);
+  double sum = 0;
+  int count = 0;
+  for (int y = layout.boxTop; y < layout.boxBottom; ++y) {
+    const int source = upsideDown ? kHeight - 1 - y : y;
+    for (int x = layout.boxLeft; x < layout.boxRight; ++x) {
+      const uint8_t* bgr = &pattern[(static_cast<size_t>(source) * kWidth + x) * 3];
+      const double luma = 0.114 * bgr[0] + 0.587 * bgr[1] + 0.299 * bgr[2];
+      sum += std::abs(grey[static_cast<size_t>(y) * kWidth + x] - luma);
+      ++count;
+    }
+  }
+  return count > 0 ? sum / count : 1e9;
+}
+
 void ExpectDecodedPictures(ChildProcess& ffmpeg, const std::string& output) {
   EXPECT_EQ(ffmpeg.Wait(60000), 0) << "ffmpeg: " << ffmpeg.Err();
   EXPECT_EQ(ffmpeg.Err(), "") << "ffmpeg read the stream without a complaint";
-  EXPECT_EQ(std::filesystem::file_size(output), kFrames * kGreyFrame)
+  ASSERT_EQ(std::filesystem::file_size(output), kFrames * kGreyFrame)
       << "176 x 144 pictures, decoded";
+  // The recorder codes its pictures bottom row first; what arrives is upright all the same.
+  std::vector<uint8_t> last(kGreyFrame);
+  std::ifstream file(output, std::ios::binary);
+  file.seekg(static_cast<std::streamoff>((kFrames - 1) * kGreyFrame));
+  ASSERT_TRUE(file.read(reinterpret_cast<char*>(last.data()), kGreyFrame));
+  const double upright = NumberBoxDifference(last, false);
+  EXPECT_LT(upright, 20.0);
+  EXPECT_GT(NumberBoxDifference(last, true), upright + 20.0);
 }
 
 class BridgePush : public testing::TestWithParam<sim::Generation> {};

@@ -1,7 +1,7 @@
 // tavixctl record against the simulated recorder of both generations, read back by ffprobe
 // and ffmpeg: the seconds asked for at the recorder's picture rate, every picture decoded
-// without an error, upright in MP4; Ctrl+C part-way leaving a complete file; and the refusals
-// of a name that is no container and of a file that exists.
+// without an error, upright in both formats; Ctrl+C part-way leaving a complete file; and the
+// refusals of a name that is no container and of a file that exists.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -89,7 +89,8 @@ TEST(TavixctlRecord, BothGenerationsGiveTheSecondsAskedForDecodableAndUpright) {
       const std::vector<testing_support::PacketFact> packets = testing_support::PacketTimes(file);
       ASSERT_FALSE(packets.empty());
       EXPECT_TRUE(packets.front().key) << "the file begins with a key picture";
-      if (std::string(format) == "mp4") {
+      {
+        // Both formats: the pictures themselves are upright, whatever a player honours.
         const std::string jpeg = file + ".jpg";
         ASSERT_TRUE(testing_support::FirstPictureAsJpeg(file, jpeg));
         tavix_test::DecodedJpeg picture;

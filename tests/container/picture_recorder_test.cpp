@@ -1,6 +1,6 @@
 // PictureRecorder, checked by ffprobe and ffmpeg: where a file begins, the time stamps and key
-// pictures it keeps, its name only once it is complete, the turn-over of bottom-up pictures,
-// the pixel shape of field pictures, and the ends a size change and a mask make.
+// pictures it keeps, its name only once it is complete, bottom-up pictures turned upright in
+// both formats, the pixel shape of field pictures, and the ends a size change and a mask make.
 #include "media/container/picture_recorder.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 #include "sim/camera/payload_wrap.h"
 #include "sim/camera/test_pattern.h"
 #include "sim/camera/xvid_encoder.h"
+#include "tests/playback_export/picture_check.h"
 #include "tests/support/container_probe.h"
 
 namespace {
@@ -25,10 +26,11 @@ constexpr uint8_t kKey = 0x3A;
 constexpr uint32_t kTagMask = 0x0F1E2D3C;
 
 // Payloads of `count` pictures of one camera: a key picture every `keyInterval`, wrapped as
-// `kind` with `masks`.
+// `kind` with `masks`. The bitstream of picture `cut` loses its second half before it is
+// wrapped, as an encoder's broken picture would.
 std::vector<Bytes> Payloads(int width, int height, int count, int keyInterval,
                             sim::PayloadKind kind = sim::PayloadKind::kA,
-                            std::vector<sim::ScreenRect> masks = {}) {
+                            std::vector<sim::ScreenRect> masks = {}, int cut = -1) {
   auto encoder = sim::XvidEncoder::Create(width, height, 4, keyInterval);
   EXPECT_TRUE(encoder);
   std::vector<Bytes> payloads;
@@ -45,7 +47,8 @@ std::vector<Bytes> Payloads(int width, int height, int count, int keyInterval,
   Bytes pixels(static_cast<size_t>(width) * height * 3);
   for (int frame = 0; frame < count; ++frame) {
     sim::DrawTestPattern(pixels.data(), width, height, 0, frame, "12:34:56");
-    const Bytes bits = encoder->Encode(pixels.data(), order);
+    Bytes bits = encoder->Encode(pixels.data(), order);
+    if (frame == cut) bits.resize(bits.size() / 2);
     payloads.push_back(sim::WrapPayload(bits.data(), bits.size(), wrap));
   }
   return payloads;
@@ -115,38 +118,56 @@ TEST(PictureRecorder, BeginsAtTheFirstKeyPictureAndKeepsEveryPicturesTimeInOrder
   }
 }
 
+// The first picture as ffmpeg shows it holds the camera-number box where the pattern has it at
+// the top, and clearly not the pattern upside down.
+void ExpectTopRowsOfThePattern(const std::string& path, int width, int height) {
+  const std::string jpeg = path + ".jpg";
+  ASSERT_TRUE(testing_support::FirstPictureAsJpeg(path, jpeg));
+  tavix_test::DecodedJpeg picture;
+  ASSERT_TRUE(tavix_test::DecodeJpegFile(jpeg, &picture));
+  const double upright = tavix_test::NumberBoxDifference(picture, width, height, 1, 0, false);
+  const double flipped = tavix_test::NumberBoxDifference(picture, width, height, 1, 0, true);
+  EXPECT_LT(upright, 20.0);
+  EXPECT_GT(flipped, upright + 20.0);
+  std::filesystem::remove(jpeg);
+}
+
 struct ShapeCase {
   const char* name;
   sim::PayloadKind kind;
   int width, height;
-  bool turnedOver;  // MP4 only: the file asks players to turn the pictures over
   const char* aspect;
 };
 
-TEST(PictureRecorder, TellsPlayersTheOrientationAndPixelShapeOfThePictures) {
+TEST(PictureRecorder, PicturesAreUprightInBothFormatsWithTheirPixelShape) {
   const ShapeCase cases[] = {
-      {"bottom-up recorder", sim::PayloadKind::kA, 352, 288, true, "1:1"},
-      {"top-down recorder", sim::PayloadKind::kLegacyTrailer, 352, 288, false, "1:1"},
-      {"field pictures", sim::PayloadKind::kC, 720, 288, true, "1:2"},
+      {"bottom-up recorder", sim::PayloadKind::kA, 352, 288, "1:1"},
+      {"top-down recorder", sim::PayloadKind::kLegacyTrailer, 352, 288, "1:1"},
+      {"field pictures", sim::PayloadKind::kC, 720, 288, "1:2"},
   };
   for (const ShapeCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::string path = FreshFile("shape.mp4");
-    PictureRecorder recorder = MakeRecorder(path, ContainerFormat::kMp4);
-    int64_t time = 0;
-    for (Bytes payload : Payloads(c.width, c.height, 3, 25, c.kind)) {
-      EXPECT_EQ(recorder.Add(payload.data(), payload.size(), time += 40),
-                PictureRecorder::Taken::kWritten);
+    for (const FormatCase& f : kFormats) {
+      SCOPED_TRACE(std::string(c.name) + " " + f.name);
+      const std::string path = FreshFile(std::string("shape.") + f.name);
+      PictureRecorder recorder = MakeRecorder(path, f.format);
+      int64_t time = 0;
+      for (Bytes payload : Payloads(c.width, c.height, 3, 25, c.kind)) {
+        EXPECT_EQ(recorder.Add(payload.data(), payload.size(), time += 40),
+                  PictureRecorder::Taken::kWritten);
+      }
+      ASSERT_TRUE(recorder.Finish());
+      EXPECT_EQ(recorder.Dropped(), 0u);
+      const testing_support::ContainerFacts facts = testing_support::ProbeContainer(path);
+      ASSERT_TRUE(facts.read) << facts.errors;
+      EXPECT_EQ(facts.width, c.width);
+      EXPECT_EQ(facts.height, c.height);
+      // Nothing asks a player to turn the pictures: they are upright as they are.
+      EXPECT_FALSE(facts.turnedOver);
+      EXPECT_EQ(facts.sampleAspect, c.aspect);
+      EXPECT_EQ(facts.frames, 3);
+      ExpectTopRowsOfThePattern(path, c.width, c.height);
+      std::filesystem::remove(path);
     }
-    ASSERT_TRUE(recorder.Finish());
-    const testing_support::ContainerFacts facts = testing_support::ProbeContainer(path);
-    ASSERT_TRUE(facts.read) << facts.errors;
-    EXPECT_EQ(facts.width, c.width);
-    EXPECT_EQ(facts.height, c.height);
-    EXPECT_EQ(facts.turnedOver, c.turnedOver);
-    EXPECT_EQ(facts.sampleAspect, c.aspect);
-    EXPECT_EQ(facts.frames, 3);
-    std::filesystem::remove(path);
   }
 }
 
@@ -167,6 +188,31 @@ TEST(PictureRecorder, AStreamThatChangesItsSizeEndsTheFileThereAndTheFileStaysPl
     const testing_support::FullDecode decode = testing_support::DecodeWithFfmpeg(path);
     EXPECT_EQ(decode.errors, "");
     EXPECT_EQ(decode.frames, 3);
+    std::filesystem::remove(path);
+  }
+}
+
+TEST(PictureRecorder, APictureThatCannotBeTurnedUprightGoesWithThePicturesPredictedFromIt) {
+  using Taken = PictureRecorder::Taken;
+  const Taken expected[] = {Taken::kWritten, Taken::kDropped, Taken::kDropped, Taken::kDropped,
+                            Taken::kWritten, Taken::kWritten, Taken::kWritten};
+  const std::vector<Bytes> payloads = Payloads(176, 144, 7, 4, sim::PayloadKind::kA, {}, 1);
+  for (const FormatCase& c : kFormats) {
+    SCOPED_TRACE(c.name);
+    const std::string path = FreshFile(std::string("dropped.") + c.name);
+    PictureRecorder recorder = MakeRecorder(path, c.format);
+    int64_t time = 0;
+    for (size_t i = 0; i < payloads.size(); ++i) {
+      Bytes payload = payloads[i];
+      EXPECT_EQ(recorder.Add(payload.data(), payload.size(), time += 40), expected[i]) << i;
+    }
+    EXPECT_EQ(recorder.Written(), 4u);
+    EXPECT_EQ(recorder.Dropped(), 3u);
+    EXPECT_EQ(recorder.Failed(), PictureRecorder::Failure::kNone);
+    ASSERT_TRUE(recorder.Finish());
+    const testing_support::FullDecode decode = testing_support::DecodeWithFfmpeg(path);
+    EXPECT_EQ(decode.errors, "");
+    EXPECT_EQ(decode.frames, 4);
     std::filesystem::remove(path);
   }
 }

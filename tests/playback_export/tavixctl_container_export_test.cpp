@@ -1,7 +1,8 @@
 // tavixctl playback export --format mkv|mp4 against the simulated playback service with real
 // MPEG-4 recordings, read back by ffprobe and ffmpeg: every picture at the recording's times,
-// decoded without an error, upright in MP4 whichever way the recorder stores its pictures;
-// every payload form; a seek; and the refusals of a file that exists and of masked pictures.
+// decoded without an error, upright in both formats whichever way the recorder stores its
+// pictures; every payload form; a seek; and the refusals of a file that exists and of masked
+// pictures.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -114,7 +115,7 @@ TEST(TavixctlContainerExport, EveryPictureOfTheRecordingAtItsTimeInBothFormats) 
           << r.out;
       EXPECT_NE(r.out.find("\"file\":"), std::string::npos) << r.out;
       ExpectPlayable(file, c.width, c.height, c.pictures, c.seconds, c.aspect);
-      if (std::string(format) == "mp4") ExpectUpright(file, c.width, c.height);
+      ExpectUpright(file, c.width, c.height);
       EXPECT_FALSE(std::filesystem::exists(file + ".part"));
       EXPECT_EQ(service->OpenFileCount(), 0u) << "the recording is closed at the end";
       std::filesystem::remove(file);
