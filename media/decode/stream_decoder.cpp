@@ -37,11 +37,17 @@ void StreamDecoder::End() {
 }
 
 int StreamDecoder::Decode(uint8_t* payload, size_t length, uint8_t* output, size_t outputSize) {
-  m_sizeRefused = false;
   const size_t needed = static_cast<size_t>(m_width) * m_height * 3;
-  if (!m_decoder.Ready() || payload == nullptr || output == nullptr || outputSize < needed) {
+  if (output == nullptr || outputSize < needed) {
+    m_sizeRefused = false;
     return -1;
   }
+  return DecodeTo(payload, length, output);
+}
+
+int StreamDecoder::DecodeTo(uint8_t* payload, size_t length, uint8_t* output) {
+  m_sizeRefused = false;
+  if (!m_decoder.Ready() || payload == nullptr) return -1;
 
   const UnwrapSettings settings{m_scrambleKey, m_tagMask, m_maskBlocksParsed < kMaskBlocksRead};
   const UnwrappedPayload unwrapped = UnwrapPayload(payload, length, settings);
@@ -70,7 +76,7 @@ int StreamDecoder::Decode(uint8_t* payload, size_t length, uint8_t* output, size
     return -1;
   }
   m_sizeRefused = result.refused;
-  m_mask.Paint(output, m_width, m_height);
+  if (output != nullptr) m_mask.Paint(output, m_width, m_height);
   return 0;
 }
 

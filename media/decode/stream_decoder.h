@@ -48,6 +48,12 @@ class StreamDecoder {
   // unchanged); AnnouncedWidth and AnnouncedHeight then tell the size, for a new Begin.
   int Decode(uint8_t* payload, size_t length, uint8_t* output, size_t outputSize);
 
+  // As Decode, for a picture nobody will look at: the payload is checked, unwrapped and
+  // decoded (the decoder's reference pictures, modes and mask move on exactly as with Decode,
+  // so the next picture decoded into pixels is the same) but no pixels are made. Returns 0 or
+  // -1 as Decode does.
+  int DecodeUnmade(uint8_t* payload, size_t length) { return DecodeTo(payload, length, nullptr); }
+
   // The same into a picture of the configured size.
   int Decode(uint8_t* payload, size_t length, DecodedPicture& picture) {
     return Decode(payload, length, picture.pixels.data(), picture.pixels.size());
@@ -71,6 +77,9 @@ class StreamDecoder {
   bool SizeRefused() const { return m_sizeRefused; }
 
  private:
+  // Decode's sequence; `output` null makes no picture, else it holds width x height x 3 bytes.
+  int DecodeTo(uint8_t* payload, size_t length, uint8_t* output);
+
   uint8_t m_scrambleKey;
   uint32_t m_tagMask;
   XvidPictureDecoder m_decoder;

@@ -67,9 +67,13 @@ int XvidPictureDecoder::Call(uint8_t* data, size_t length, const Output& output,
   frame.general = 0;  // no post-processing
   frame.bitstream = data;
   frame.length = static_cast<int>(std::min<size_t>(length, INT_MAX));
-  frame.output.csp = XVID_CSP_BGR | (output.flipped ? XVID_CSP_VFLIP : 0);
-  frame.output.plane[0] = output.pixels;
-  frame.output.stride[0] = output.width * 3;
+  if (output.pixels != nullptr) {
+    frame.output.csp = XVID_CSP_BGR | (output.flipped ? XVID_CSP_VFLIP : 0);
+    frame.output.plane[0] = output.pixels;
+    frame.output.stride[0] = output.width * 3;
+  } else {
+    frame.output.csp = XVID_CSP_NULL;
+  }
   frame.brightness = 0;
 
   xvid_dec_stats_t stats;
@@ -123,7 +127,7 @@ bool XvidPictureDecoder::PrepareCall(uint8_t* bitstream, size_t length, size_t p
 XvidPictureDecoder::Result XvidPictureDecoder::Decode(uint8_t* bitstream, size_t length,
                                                       bool extendedHeader, const Output& output) {
   Result result;
-  if (!Ready() || bitstream == nullptr || output.pixels == nullptr) return result;
+  if (!Ready() || bitstream == nullptr) return result;
   size_t pos = 0;
   while (length - pos >= kShortestBitstream && result.calls < kMaxCalls) {
     VolBitRemoval removal;

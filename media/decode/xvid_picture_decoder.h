@@ -21,7 +21,9 @@ class VolBitRemoval;
 class XvidPictureDecoder {
  public:
   struct Output {
-    uint8_t* pixels = nullptr;  // holds width * height * 3 bytes
+    // Holds width * height * 3 bytes; null: the picture is decoded (the decoder's reference
+    // pictures move on) but written nowhere, which saves libxvidcore's colour conversion.
+    uint8_t* pixels = nullptr;
     int width = 0;
     int height = 0;
     bool flipped = false;  // the last row the decoder produces is stored first
