@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -43,15 +44,34 @@ void AcrossBytes(uint8_t* dst, const uint8_t* source, const AcrossPlan& plan, si
   }
 }
 
+// dst[k] = the blend of a[k] and b[k], weight[k] 256ths of the way to b (0..255), a loop
+// over plain bytes that the compiler vectorises.
+void BlendBytes(uint8_t* __restrict dst, const uint8_t* __restrict a, const uint8_t* __restrict b,
+                const uint16_t* __restrict weight, size_t n) {
+  for (size_t k = 0; k < n; ++k)
+    dst[k] = static_cast<uint8_t>(
+        static_cast<uint16_t>(a[k] * (256 - weight[k]) + b[k] * weight[k] + 128) >> 8);
+}
+
+// The two source pixels of each column, six bytes side by side, are read as one 8-byte word
+// and gathered into two lines as 4-byte words (the fourth byte is overwritten by the next
+// column; the lines have room for the last), then blended byte by byte like two rows. Where
+// a column takes one pixel whole its weight is 0, so the pixel read beside it does not count.
 void AcrossPlain(uint8_t* dst, const uint8_t* source, const AcrossPlan& plan) {
+  thread_local std::vector<uint8_t> nearer, further;
+  const size_t bytes = plan.columns * 3;
+  nearer.resize(bytes + 1);
+  further.resize(bytes + 1);
+  uint8_t* const nearOut = nearer.data();
+  uint8_t* const farOut = further.data();
   for (size_t c = 0; c < plan.columns; ++c) {
-    const uint8_t* a = source + plan.first[c];
-    const uint8_t* b = source + plan.second[c];
-    const unsigned w = plan.weight[c];
-    dst[3 * c] = Blend(a[0], b[0], w);
-    dst[3 * c + 1] = Blend(a[1], b[1], w);
-    dst[3 * c + 2] = Blend(a[2], b[2], w);
+    uint64_t pair;
+    std::memcpy(&pair, source + plan.first[c], 8);
+    const uint32_t a = static_cast<uint32_t>(pair), b = static_cast<uint32_t>(pair >> 24);
+    std::memcpy(nearOut + 3 * c, &a, 4);
+    std::memcpy(farOut + 3 * c, &b, 4);
   }
+  BlendBytes(dst, nearOut, farOut, plan.byteWeight.data(), bytes);
 }
 
 #ifdef TAVIX_STRETCH_AVX2
@@ -141,6 +161,10 @@ void PlanAcross(AcrossPlan* plan, int64_t left, size_t columns, int64_t x, int64
     plan->second[c] = tap.weight != 0 ? tap.index * 3 + 3 : tap.index * 3;
     plan->weight[c] = static_cast<uint8_t>(tap.weight);
   }
+  plan->byteWeight.resize(columns * 3);
+  for (size_t c = 0; c < columns; ++c)
+    plan->byteWeight[3 * c] = plan->byteWeight[3 * c + 1] = plan->byteWeight[3 * c + 2] =
+        plan->weight[c];
   const size_t pieces = columns * 3 / 8;
   plan->pieceStart.resize(pieces);
   plan->pieceShuffle.resize(pieces * 16);

@@ -16,6 +16,7 @@ struct AcrossPlan {
   std::vector<int> first;       // byte offset of the left pixel in the source row
   std::vector<int> second;      // byte offset of the right pixel (the left one at the edges)
   std::vector<uint8_t> weight;  // of the right pixel, 0..255
+  std::vector<uint16_t> byteWeight;  // the weight of each destination byte, for the plain form
 
   // The AVX2 form's view of the same columns, in pieces of 8 destination bytes: each piece
   // reads 16 bytes of the source row from `pieceStart`, picks its pairs of bytes with
