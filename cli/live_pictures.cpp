@@ -162,9 +162,11 @@ int RunWatch(std::span<char* const> arguments) {
   ViewOptions view;
   std::unique_ptr<LiveConnection> c;
   if (const int code = Parse(arguments, false, &common, &view, &c)) return code;
+  liveview::Presenter& presenter = c->Core().Presentation();
+  // Only counted and timed, never shown: the pictures are decoded without their pixels.
+  presenter.SetPicturesUnseen(true);
   if (const int code = Connect(*c, view)) return code;
 
-  liveview::Presenter& presenter = c->Core().Presentation();
   const uint32_t firstDecoded = presenter.PicturesDecoded();
   const uint64_t firstBytes = presenter.BytesDecoded();
   const uint64_t firstMicros = presenter.DecodeMicroseconds();

@@ -1,6 +1,6 @@
 // The live road's speed: pictures per second and client processor time per picture from the
-// socket to the bitmap (or to a 1000 x 700 window), against the stream decoder alone on the
-// same camera's pictures, and the time from connect to the first picture.
+// socket to nowhere (tavixctl watch), to the bitmap or to a 1000 x 700 window, against the stream
+// decoder alone on the same camera's pictures, and the time from connect to the first picture.
 //
 // The recorder simulator runs as its own process, so the processor time measured here is the
 // client's alone. "unthrottled" (tagged) has the simulator send as fast as the client reads,
@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/cpu_pinning.h"
 #include "bench/support/rounds.h"
 #include "road_run.h"
 
@@ -35,6 +36,18 @@ struct Row {
   const char* to;
   bench::RoadCase road;
 };
+
+const char* DestinationName(bench::Destination to) {
+  switch (to) {
+    case bench::Destination::kWatch:
+      return "watch";
+    case bench::Destination::kBitmap:
+      return "bitmap";
+    case bench::Destination::kScreen:
+      return "screen";
+  }
+  return "?";
+}
 
 std::vector<Row> AllRows() {
   std::vector<Row> rows;
@@ -54,16 +67,17 @@ std::vector<Row> AllRows() {
     const bool plain = std::string(s.generation) == "plain";
     for (int fps : {25, plain ? 1000 : 0}) {
       const char* rate = fps == 25 ? "25/s" : plain ? "1000/s" : "unthrottled";
-      for (bool screen : {false, true}) {
+      for (bench::Destination to :
+           {bench::Destination::kWatch, bench::Destination::kBitmap, bench::Destination::kScreen}) {
         bench::RoadCase c;
         c.generation = s.generation;
         c.format = s.format;
         c.large = s.large;
         c.fps = fps;
-        c.screen = screen;
+        c.to = to;
         c.width = s.width;
         c.height = s.height;
-        rows.push_back({s.generation, s.size, rate, screen ? "screen" : "bitmap", c});
+        rows.push_back({s.generation, s.size, rate, DestinationName(to), c});
       }
     }
   }
@@ -79,22 +93,23 @@ std::vector<Row> AllRows() {
 }
 
 // Measures one row in rounds and prints its figures or why there are none.
-bool MeasureRow(const Row& row) {
+bool MeasureRow(const Row& row, const bench::RoadCpus& cpus, int decoderCpu) {
   std::printf("%-7s %-8s %-11s %-7s", row.generation, row.size, row.rate, row.to);
   std::fflush(stdout);
   std::vector<std::vector<uint8_t>> payloads = bench::CasePayloads(row.road);
   std::vector<bench::RoadRun> runs;
-  const bench::RoundsResult result = bench::RunInterleaved(
-      kRounds, {[&](std::string* why) -> std::optional<double> {
-                  const std::optional<bench::RoadRun> run =
-                      bench::MeasureRoad(row.road, kRoadSeconds, why);
-                  if (!run) return std::nullopt;
-                  runs.push_back(*run);
-                  return run->cpuMsPerPicture;
-                },
-                [&](std::string* why) {
-                  return bench::DecoderAloneMs(payloads, row.road, kDecoderSeconds, why);
-                }});
+  const bench::RoundsResult result =
+      bench::RunInterleaved(kRounds, {[&](std::string* why) -> std::optional<double> {
+                                        const std::optional<bench::RoadRun> run =
+                                            bench::MeasureRoad(row.road, cpus, kRoadSeconds, why);
+                                        if (!run) return std::nullopt;
+                                        runs.push_back(*run);
+                                        return run->cpuMsPerPicture;
+                                      },
+                                      [&](std::string* why) {
+                                        return bench::DecoderAloneMs(payloads, row.road, decoderCpu,
+                                                                     cpus, kDecoderSeconds, why);
+                                      }});
   if (!result.failure.empty()) {
     std::printf(" FAILED: %s\n", result.failure.c_str());
     std::fflush(stdout);
@@ -125,11 +140,33 @@ bool MeasureRow(const Row& row) {
 // With arguments (for example `tagged 352x288 unthrottled bitmap`) only the matching cases
 // run, which keeps a profile to one road.
 int main(int argc, char** argv) {
+  // The simulator gets a processor of its own, the last one allowed, so that it never takes
+  // the client's; the decoder alone runs pinned to the first of the client's processors.
+  const std::vector<int> allowed = bench::AllowedCpus();
+  if (allowed.size() < 2) {
+    std::fprintf(stderr,
+                 "live_road_bench: needs two processors (the simulator and the client), has %zu\n",
+                 allowed.size());
+    return 1;
+  }
+  bench::RoadCpus cpus;
+  cpus.simulator = allowed.back();
+  cpus.client.assign(allowed.begin(), allowed.end() - 1);
+  const int decoderCpu = cpus.client.front();
+  if (!bench::AllowCallingThread(cpus.client)) {
+    std::fprintf(stderr, "live_road_bench: cannot keep the client to processors %s\n",
+                 bench::CpuListText(cpus.client).c_str());
+    return 1;
+  }
   std::printf(
-      "live road: socket -> (ring) -> decode -> bitmap or 1000x700 window, client processor\n"
-      "time only; medians of %d rounds of %.0f s each; \"alone\": the stream decoder by itself\n"
-      "on the camera's pictures; \"in road\": the decoder's wall time inside the road\n",
+      "live road: socket -> (ring) -> decode -> nowhere, bitmap or 1000x700 window; client\n"
+      "processor time only; medians of %d rounds of %.0f s each; \"alone\": the stream decoder\n"
+      "by itself on the camera's pictures; \"in road\": the decoder's wall time inside the road\n",
       kRounds, kRoadSeconds);
+  std::printf(
+      "processors: simulator %d, client %s, decoder alone %d; \"watch\": decoded without\n"
+      "pixels as tavixctl watch does, \"bitmap\": into the picture bitmap, \"screen\": painted\n",
+      cpus.simulator, bench::CpuListText(cpus.client).c_str(), decoderCpu);
   std::printf("%-7s %-8s %-11s %-7s %8s %9s %9s %9s  %-20s %10s\n", "proto", "size", "rate", "to",
               "pict/s", "cpu ms", "alone ms", "in road", "road adds (range)", "connect->1st");
   int failures = 0, measured = 0;
@@ -139,7 +176,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc && i <= 4; ++i) selected &= std::string(argv[i]) == fields[i - 1];
     if (!selected) continue;
     ++measured;
-    failures += !MeasureRow(row);
+    failures += !MeasureRow(row, cpus, decoderCpu);
   }
   if (measured == 0) {
     std::fprintf(stderr, "live_road_bench: no case matches the arguments\n");

@@ -6,6 +6,7 @@
 
 #include <chrono>
 
+#include "bench/support/cpu_pinning.h"
 #include "liveview/presentation/live_view_core.h"
 #include "liveview/session/view_commands.h"
 #include "media/decode/stream_decoder.h"
@@ -75,16 +76,18 @@ bool RunUntil(platform::HeadlessWindow& window, liveview::LiveViewCore& core, Cl
 
 }  // namespace
 
-std::optional<RoadRun> MeasureRoad(const RoadCase& c, double seconds, std::string* why) {
+std::optional<RoadRun> MeasureRoad(const RoadCase& c, const RoadCpus& cpus, double seconds,
+                                   std::string* why) {
   std::optional<SimulatorProcess> sim = SimulatorProcess::Start(
       TAVIX_SIM,
       {"--generation", c.generation, "--fps", std::to_string(c.fps), "--media-format",
        std::to_string(c.format), "--nagle", c.nagle ? "on" : "off"},
-      kSimulatorStart, why);
+      kSimulatorStart, cpus.simulator, why);
   if (!sim) return std::nullopt;
 
   // "screen" paints into a window of a desktop's size, so that the stretch is a real one.
-  platform::HeadlessWindow window(c.screen ? platform::Size{1000, 700} : platform::Size{0, 0});
+  const bool screen = c.to == Destination::kScreen;
+  platform::HeadlessWindow window(screen ? platform::Size{1000, 700} : platform::Size{0, 0});
   const std::string port = std::to_string(sim->Port());
   liveview::LiveViewCore core(
       window, {u"127.0.0.1", std::u16string(port.begin(), port.end()), u"admin", u"1234"}, {},
@@ -98,6 +101,8 @@ std::optional<RoadRun> MeasureRoad(const RoadCase& c, double seconds, std::strin
     return std::nullopt;
   }
   liveview::Presenter& p = core.Presentation();
+  // As tavixctl watch has it.
+  p.SetPicturesUnseen(c.to == Destination::kWatch);
   RoadRun r;
   const auto start = Clock::now();
   const auto decodedOne = [&] { return p.PicturesDecoded() > 0; };
@@ -120,6 +125,9 @@ std::optional<RoadRun> MeasureRoad(const RoadCase& c, double seconds, std::strin
     }
   }
   const uint32_t pictures0 = p.PicturesDecoded();
+  const uint32_t made0 = p.PicturesMade();
+  const uint32_t shown0 = p.PicturesShown();
+  const uint32_t stretches0 = window.LockScreen().Image().stretchCount;
   const uint64_t decode0 = p.DecodeMicroseconds();
   const double cpu0 = ProcessCpuSeconds();
   const auto t0 = Clock::now();
@@ -129,6 +137,9 @@ std::optional<RoadRun> MeasureRoad(const RoadCase& c, double seconds, std::strin
   const double cpu = ProcessCpuSeconds() - cpu0;
   const double wall = MsSince(t0) / 1000;
   r.pictures = p.PicturesDecoded() - pictures0;
+  const uint32_t made = p.PicturesMade() - made0;
+  const uint32_t shown = p.PicturesShown() - shown0;
+  const uint32_t stretches = window.LockScreen().Image().stretchCount - stretches0;
   if (core.Closed()) {
     *why = ClosedWhy(core) + " while measuring";
     return std::nullopt;
@@ -139,6 +150,20 @@ std::optional<RoadRun> MeasureRoad(const RoadCase& c, double seconds, std::strin
   }
   if (r.pictures == 0) {
     *why = "no picture was decoded while measuring";
+    return std::nullopt;
+  }
+  // Each destination is checked for doing what it says: a figure for pictures that were not
+  // made or not painted would not be the figure of that road. (A picture decoded while the
+  // measuring ended may still be on its way to the window.)
+  const uint32_t expectedMade = c.to == Destination::kWatch ? 0 : r.pictures;
+  if (made + 2 < expectedMade || made > expectedMade + 2) {
+    *why = std::to_string(made) + " of " + std::to_string(r.pictures) +
+           " pictures were made into pixels";
+    return std::nullopt;
+  }
+  if (screen && (stretches + 2 < shown || shown + 2 < r.pictures)) {
+    *why = std::to_string(stretches) + " stretches into the window for " + std::to_string(shown) +
+           " pictures shown of " + std::to_string(r.pictures);
     return std::nullopt;
   }
   r.picturesPerSecond = r.pictures / wall;
@@ -157,7 +182,18 @@ std::vector<std::vector<uint8_t>> CasePayloads(const RoadCase& c) {
 }
 
 std::optional<double> DecoderAloneMs(std::vector<std::vector<uint8_t>>& payloads, const RoadCase& c,
-                                     double seconds, std::string* why) {
+                                     int pinTo, const RoadCpus& cpus, double seconds,
+                                     std::string* why) {
+  if (pinTo >= 0 && !PinCallingThread(pinTo)) {
+    *why = "cannot pin the decoder to processor " + std::to_string(pinTo);
+    return std::nullopt;
+  }
+  struct Unpin {
+    const RoadCpus& cpus;
+    ~Unpin() {
+      if (!cpus.client.empty()) AllowCallingThread(cpus.client);
+    }
+  } unpin{cpus};
   media::StreamDecoder decoder;  // the client's default key and mask, as the road's
   if (decoder.Begin(c.width, c.height) != 0) {
     *why = "StreamDecoder did not begin";

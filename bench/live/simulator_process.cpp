@@ -8,7 +8,7 @@ namespace bench {
 
 std::optional<SimulatorProcess> SimulatorProcess::Start(const std::string& program,
                                                         const std::vector<std::string>& arguments,
-                                                        std::chrono::milliseconds timeout,
+                                                        std::chrono::milliseconds timeout, int cpu,
                                                         std::string* why) {
   // A folder of its own for the port file: a name made from the process id alone can be
   // shared by runs in other process-id spaces on the same /tmp.
@@ -22,6 +22,7 @@ std::optional<SimulatorProcess> SimulatorProcess::Start(const std::string& progr
   options.argv = {program};
   options.argv.insert(options.argv.end(), arguments.begin(), arguments.end());
   options.argv.insert(options.argv.end(), {"--port-file", portFile});
+  options.cpu = cpu;
   options.stdoutPath = "/dev/null";  // its banner would land among the figures
   std::optional<Child> child = Child::Start(options, why);
   if (!child) return std::nullopt;

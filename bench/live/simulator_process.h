@@ -15,11 +15,12 @@ namespace bench {
 class SimulatorProcess {
  public:
   // Starts `program` with `arguments` and waits until it has written its port, at most
-  // `timeout` by the clock. Nothing, with `why` set, when it cannot start, ends first, or
-  // has not written the port in time (it is then stopped).
+  // `timeout` by the clock, pinned to `cpu` when it is not negative. Nothing, with `why` set, when
+  // it cannot start, ends first, or has not written the port in time (it is then stopped).
   static std::optional<SimulatorProcess> Start(const std::string& program,
                                                const std::vector<std::string>& arguments,
-                                               std::chrono::milliseconds timeout, std::string* why);
+                                               std::chrono::milliseconds timeout, int cpu,
+                                               std::string* why);
 
   uint16_t Port() const { return m_port; }
   // True while the simulator runs.

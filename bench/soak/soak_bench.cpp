@@ -270,7 +270,7 @@ int main(int argc, char** argv) {
   if (!bench::SampleProcess(&why)) return Fail(why);
 
   std::optional<bench::SimulatorProcess> sim = bench::SimulatorProcess::Start(
-      TAVIX_SIM, {"--generation", "plain", "--cameras", "16", "--fps", "25"}, kSimulatorStart,
+      TAVIX_SIM, {"--generation", "plain", "--cameras", "16", "--fps", "25"}, kSimulatorStart, -1,
       &why);
   if (!sim) return Fail(why);
 

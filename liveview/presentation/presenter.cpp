@@ -136,15 +136,25 @@ int Presenter::SetupPicture(int width, int height) {
   return 0;
 }
 
+bool Presenter::PictureWanted() const {
+  if (!m_picturesUnseen.load() || m_observer || m_snapshot.Requested()) return true;
+  const platform::Size client = m_window.ClientSize();
+  return client.width > 0 && client.height > 0;
+}
+
 bool Presenter::DecodeInto(uint8_t* payload, size_t length, uint8_t* output, size_t output_size) {
   const auto start = std::chrono::steady_clock::now();
-  const bool decoded = m_decoder->Decode(payload, length, output, output_size) == 0;
+  const bool decoded = (output ? m_decoder->Decode(payload, length, output, output_size)
+                               : m_decoder->DecodeUnmade(payload, length)) == 0;
   m_decodeMicroseconds +=
       static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
                                 std::chrono::steady_clock::now() - start)
                                 .count());
   m_bytesDecoded += length;
-  if (decoded) m_picturesDecoded++;
+  if (decoded) {
+    m_picturesDecoded++;
+    if (output) m_picturesMade++;
+  }
   return decoded;
 }
 
@@ -194,17 +204,24 @@ void Presenter::PresentFromRing() {
 
   std::unique_lock<std::recursive_mutex> buffers(m_buffersLock);
   bool decoded = false;
+  const bool make = PictureWanted();
   if (m_ready) {
     uint8_t* frame = ring.Slot(slot);
-    decoded = DecodeInto(frame, info.frameSize, m_decodeOutput.data(), m_decodeOutput.size());
+    decoded = DecodeInto(frame, info.frameSize, make ? m_decodeOutput.data() : nullptr,
+                         m_decodeOutput.size());
     // The recorder went over to a larger picture than the one asked for: the frame that
     // announced it carries its header, so it decodes once the buffers have the new size.
     if (!decoded && SetupForRefusedSize()) {
-      decoded = DecodeInto(frame, info.frameSize, m_decodeOutput.data(), m_decodeOutput.size());
+      decoded = DecodeInto(frame, info.frameSize, make ? m_decodeOutput.data() : nullptr,
+                           m_decodeOutput.size());
     }
   }
   ring.Consume();
   if (!m_ready) return;
+  if (!make) {
+    PaintPicture();  // paints nothing into a window without an area, and counts the picture
+    return;
+  }
   // A rejected payload leaves the previous picture, which is not what was asked for: the
   // snapshot waits for the first picture actually decoded after the request.
   if (decoded) SaveRequestedSnapshot(m_decodeOutput.data());
@@ -246,12 +263,22 @@ void Presenter::PresentMediaPicture(const live::MediaHeader& header, uint8_t* pa
     m_lastMediaFormat = header.format;
   }
   if (!m_ready) return;
-  bool decoded = DecodeInto(payload, length, m_picture.pixels.data(), m_picture.pixels.size());
+  // A picture nobody takes is decoded without its pixels, the row doubling with them; the
+  // snapshot and the observer then wait for the next picture made.
+  const bool make = PictureWanted();
+  bool decoded = DecodeInto(payload, length, make ? m_picture.pixels.data() : nullptr,
+                            m_picture.pixels.size());
   // The picture is larger than its format says: shown at the size the stream announced.
   if (!decoded && SetupForRefusedSize()) {
-    decoded = DecodeInto(payload, length, m_picture.pixels.data(), m_picture.pixels.size());
+    decoded = DecodeInto(payload, length, make ? m_picture.pixels.data() : nullptr,
+                         m_picture.pixels.size());
   }
   if (!m_ready) return;  // the new size could not be had
+  if (!make) {
+    buffers.unlock();
+    PaintPicture();
+    return;
+  }
   // The doubling belongs to the 176-wide pictures of formats 21 and 22; a picture of another
   // size under those formats is shown as it came.
   if (size.doubled && m_width == size.width && m_height == size.height) {

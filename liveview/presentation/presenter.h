@@ -91,6 +91,12 @@ class Presenter {
   // decoded; the picture is the one about to be shown. For the command-line client.
   void SetPictureObserver(
       std::function<void(const platform::Bitmap& picture, bool decoded)> observer);
+  // With `unseen`, a decoded picture is made into pixels only when something takes it: a
+  // picture observer, a snapshot that waits, or a window with an area to paint. Otherwise the
+  // decoder's state moves on, every count goes on, and the picture bitmap keeps the last
+  // picture made: for the command-line client, whose window nobody sees and which only counts
+  // the pictures. Any thread.
+  void SetPicturesUnseen(bool unseen) { m_picturesUnseen = unseen; }
   // Called on the network thread with each still picture's JPEG bytes as received.
   void SetStillObserver(std::function<void(const uint8_t* jpeg, size_t length)> observer);
 
@@ -104,6 +110,9 @@ class Presenter {
   platform::Size ShownPictureSize() const { return {m_shownWidth.load(), m_shownHeight.load()}; }
   uint64_t DecodeMicroseconds() const { return m_decodeMicroseconds.load(); }
   uint32_t PicturesDecoded() const { return m_picturesDecoded.load(); }
+  // Pictures decoded into pixels; below PicturesDecoded by those nobody took (see
+  // SetPicturesUnseen).
+  uint32_t PicturesMade() const { return m_picturesMade.load(); }
   uint64_t BytesDecoded() const { return m_bytesDecoded.load(); }
 
   // The largest picture side the live view sets up for; the recorders send at most 352 x 288,
@@ -115,9 +124,12 @@ class Presenter {
   static constexpr uint32_t kConnectingPeriodMs = 66;
 
  private:
-  // The decode step shared by both roads: decodes into `output` and counts. Holds
-  // m_buffersLock.
+  // The decode step shared by both roads: decodes into `output` (null: decodes without
+  // making the picture) and counts. Holds m_buffersLock.
   bool DecodeInto(uint8_t* payload, size_t length, uint8_t* output, size_t output_size);
+  // Whether the picture about to be decoded is taken by anything (see SetPicturesUnseen).
+  // Holds m_buffersLock, so that no observer comes or goes before the picture is handed on.
+  bool PictureWanted() const;
   // After a payload the decoder refused because its picture is larger than the one set up:
   // sets up again at the size the stream announced, so that the payload can be decoded again.
   // False when nothing was refused, or the size is beyond kMaxPictureSide or could not be set
@@ -167,7 +179,9 @@ class Presenter {
   std::atomic<uint32_t> m_picturesShown{0};
   std::atomic<int> m_shownWidth{0};
   std::atomic<int> m_shownHeight{0};
+  std::atomic<bool> m_picturesUnseen{false};
   std::atomic<uint32_t> m_picturesDecoded{0};
+  std::atomic<uint32_t> m_picturesMade{0};
   std::atomic<uint64_t> m_decodeMicroseconds{0};
   std::atomic<uint64_t> m_bytesDecoded{0};
 };

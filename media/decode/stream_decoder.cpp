@@ -49,6 +49,15 @@ int StreamDecoder::Decode(uint8_t* payload, size_t length, uint8_t* output, size
   return DecodeInto(payload, length, target, nullptr);
 }
 
+int StreamDecoder::DecodeUnmade(uint8_t* payload, size_t length) {
+  m_sizeRefused = false;
+  if (!m_decoder.Ready() || payload == nullptr) return -1;
+  XvidPictureDecoder::Output target;  // no pixels: libxvidcore converts nothing
+  target.width = m_width;
+  target.height = m_height;
+  return DecodeInto(payload, length, target, nullptr);
+}
+
 int StreamDecoder::DecodePlanar(uint8_t* payload, size_t length, PlanarFrame& frame) {
   m_sizeRefused = false;
   // The frame's own layout holds its size in full; libxvidcore writes at most the configured
@@ -102,7 +111,7 @@ int StreamDecoder::DecodeInto(uint8_t* payload, size_t length,
   if (frame != nullptr) {
     m_mask.PaintPlanar(frame->Y(), frame->YStride(), frame->Cb(), frame->Cr(),
                        frame->ChromaStride(), m_width, m_height);
-  } else {
+  } else if (base.pixels != nullptr) {
     m_mask.Paint(base.pixels, m_width, m_height);
   }
   return 0;

@@ -49,6 +49,12 @@ class StreamDecoder {
   // unchanged); AnnouncedWidth and AnnouncedHeight then tell the size, for a new Begin.
   int Decode(uint8_t* payload, size_t length, uint8_t* output, size_t outputSize);
 
+  // As Decode, for a picture nobody will look at: the payload is checked, unwrapped and
+  // decoded (the decoder's reference pictures, modes and mask move on exactly as with Decode,
+  // so the next picture decoded into pixels is the same) but no pixels are made. Returns 0 or
+  // -1 as Decode does.
+  int DecodeUnmade(uint8_t* payload, size_t length);
+
   // The same into a picture of the configured size.
   int Decode(uint8_t* payload, size_t length, DecodedPicture& picture) {
     return Decode(payload, length, picture.pixels.data(), picture.pixels.size());
@@ -77,7 +83,8 @@ class StreamDecoder {
   bool SizeRefused() const { return m_sizeRefused; }
 
  private:
-  // The per-payload sequence for either output; `frame` is set for planar output.
+  // The per-payload sequence for every output: `frame` is set for planar output; otherwise
+  // `target.pixels` null makes no picture.
   int DecodeInto(uint8_t* payload, size_t length, const XvidPictureDecoder::Output& target,
                  PlanarFrame* frame);
 

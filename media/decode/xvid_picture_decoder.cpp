@@ -77,10 +77,12 @@ int XvidPictureDecoder::Call(uint8_t* data, size_t length, const Output& output,
     frame.output.stride[0] = output.lumaStride;
     frame.output.stride[1] = output.chromaStride;
     frame.output.stride[2] = output.chromaStride;
-  } else {
+  } else if (output.pixels != nullptr) {
     frame.output.csp = XVID_CSP_BGR | flip;
     frame.output.plane[0] = output.pixels;
     frame.output.stride[0] = output.width * 3;
+  } else {
+    frame.output.csp = XVID_CSP_NULL;
   }
   frame.brightness = 0;
 
@@ -135,10 +137,10 @@ bool XvidPictureDecoder::PrepareCall(uint8_t* bitstream, size_t length, size_t p
 XvidPictureDecoder::Result XvidPictureDecoder::Decode(uint8_t* bitstream, size_t length,
                                                       bool extendedHeader, const Output& output) {
   Result result;
-  if (!Ready() || bitstream == nullptr || output.pixels == nullptr) return result;
+  if (!Ready() || bitstream == nullptr) return result;
   if (output.planar &&
-      (output.cb == nullptr || output.cr == nullptr || output.lumaStride < output.width ||
-       output.chromaStride < (output.width + 1) / 2)) {
+      (output.pixels == nullptr || output.cb == nullptr || output.cr == nullptr ||
+       output.lumaStride < output.width || output.chromaStride < (output.width + 1) / 2)) {
     return result;
   }
   size_t pos = 0;

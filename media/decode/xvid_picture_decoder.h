@@ -24,6 +24,8 @@ class XvidPictureDecoder {
   // decoder's own Y, Cb and Cr planes: `pixels` is the Y plane, rows `lumaStride` apart,
   // `cb` and `cr` the chroma planes, rows `chromaStride` apart, each holding the rows of a
   // width x height picture at those strides (the strides at least width and (width + 1) / 2).
+  // Without `planar`, `pixels` null has the picture decoded (the decoder's reference pictures
+  // move on) but written nowhere, which saves libxvidcore's colour conversion.
   struct Output {
     uint8_t* pixels = nullptr;
     int width = 0;

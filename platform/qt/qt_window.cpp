@@ -12,6 +12,8 @@
 
 #include <algorithm>
 
+#include "platform/window/screen_words.h"
+
 namespace platform {
 
 namespace {
@@ -143,12 +145,20 @@ void QtWindow::paintEvent(QPaintEvent* event) {
     painter.fillRect(event->rect(), Qt::black);
     return;
   }
-  // The image shares the pixels; it lives only while the lock holds them still.
-  const QImage image(m_screen.pixels.data(), m_screen.width, m_screen.height, m_screen.Stride(),
-                     QImage::Format_BGR888);
-  painter.drawImage(event->rect(), image, event->rect());
-  // A widget larger than the image (during a resize) shows black beyond it.
   const QRect covered(0, 0, m_screen.width, m_screen.height);
+  const QRect area = event->rect().intersected(covered);
+  if (!area.isEmpty()) {
+    if (m_shown.width() != m_screen.width || m_shown.height() != m_screen.height)
+      m_shown = QImage(m_screen.width, m_screen.height, QImage::Format_RGB32);
+    const WidenRow widen = BestWidenRow();
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+      widen(reinterpret_cast<uint32_t*>(m_shown.scanLine(y)) + area.left(),
+            m_screen.Row(y) + static_cast<size_t>(area.left()) * 3,
+            static_cast<size_t>(area.width()));
+    }
+    painter.drawImage(area, m_shown, area);
+  }
+  // A widget larger than the image (during a resize) shows black beyond it.
   for (const QRect& rest : QRegion(event->rect()).subtracted(covered))
     painter.fillRect(rest, Qt::black);
 }

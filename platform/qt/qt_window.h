@@ -2,6 +2,7 @@
 // that the session and the presentation draw into from any thread.
 #pragma once
 
+#include <QImage>
 #include <QWidget>
 
 #include <atomic>
@@ -56,6 +57,10 @@ class QtWindow final : public QWidget, public Window {
 
   // GUI thread only.
   std::map<uint32_t, std::unique_ptr<QTimer>> m_timers;
+  // The part of the client area being painted, widened to the words of the display's
+  // surface: Qt draws 3-byte blue-green-red pixels an order of magnitude slower than words
+  // it can copy as they are.
+  QImage m_shown;
 
   mutable std::recursive_mutex m_screenMutex;
   ScreenImage m_screen;

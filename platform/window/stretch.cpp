@@ -15,40 +15,6 @@ int SourceIndex(int64_t i, int64_t n, int64_t m) {
   return static_cast<int>(std::min<int64_t>(((2 * i + 1) * m) / (2 * n), m - 1));
 }
 
-// Where destination pixel i of n falls in a source of m pixels: the source pixel at or left of
-// the point under its centre and the point's distance past it in 256ths. Past either end the
-// outer pixel is taken whole.
-struct Tap {
-  int index;
-  int weight;  // of the next pixel, 0..255
-};
-
-Tap SourceTap(int64_t i, int64_t n, int64_t m) {
-  const int64_t at = ((2 * i + 1) * m * 256) / (2 * n) - 128;
-  if (at <= 0) return {0, 0};
-  const int64_t index = at >> 8;
-  if (index >= m - 1) return {static_cast<int>(m - 1), 0};
-  return {static_cast<int>(index), static_cast<int>(at & 255)};
-}
-
-// dst = the blend of two rows, `weight` 256ths of the way from `upper` to `lower`. In 16 bits
-// (255 * 256 + 128 fits), on pointers that do not overlap, so that it vectorises.
-void BlendRows(uint8_t* __restrict dst, const uint8_t* __restrict upper,
-               const uint8_t* __restrict lower, size_t n, uint16_t weight) {
-  const uint16_t keep = static_cast<uint16_t>(256 - weight);
-  for (size_t k = 0; k < n; ++k)
-    dst[k] =
-        static_cast<uint8_t>(static_cast<uint16_t>(upper[k] * keep + lower[k] * weight + 128) >> 8);
-}
-
-// dst[k] = the blend of a[k] and b[k], weight[k] 256ths of the way to b (0..255).
-void BlendBytes(uint8_t* __restrict dst, const uint8_t* __restrict a, const uint8_t* __restrict b,
-                const uint16_t* __restrict weight, size_t n) {
-  for (size_t k = 0; k < n; ++k)
-    dst[k] = static_cast<uint8_t>(
-        static_cast<uint16_t>(a[k] * (256 - weight[k]) + b[k] * weight[k] + 128) >> 8);
-}
-
 // The part of destination (x, y, w, h) that lies in the window, in 64 bits: the destination
 // may lie partly far outside it.
 struct Clip {
@@ -126,6 +92,11 @@ bool StretchToScreen(ScreenImage& screen, const Bitmap& bitmap, int x, int y, in
 }
 
 bool SmoothStretchToScreen(ScreenImage& screen, const Bitmap& bitmap, int x, int y, int w, int h) {
+  return SmoothStretchToScreenWith(BestRowLoops(), screen, bitmap, x, y, w, h);
+}
+
+bool SmoothStretchToScreenWith(const StretchRowLoops& loops, ScreenImage& screen,
+                               const Bitmap& bitmap, int x, int y, int w, int h) {
   Clip clip;
   if (!BeginStretch(screen, bitmap, x, y, w, h, &clip)) return false;
   const auto [left, top, right, bottom] = clip;
@@ -133,52 +104,44 @@ bool SmoothStretchToScreen(ScreenImage& screen, const Bitmap& bitmap, int x, int
   const int bmW = bitmap.width;
   const int bmH = bitmap.height;
 
-  // Two passes, as every picture goes through here on the user-interface thread: each source
-  // row is scaled across once into a row cache, and each destination row blends two cached
-  // rows, a loop over plain bytes that the compiler vectorises. The working rows are kept per
-  // thread from one picture to the next, so that a picture costs no allocation.
+  // Two passes, as every picture goes through here on its way to the screen: each source row
+  // needed is scaled across once into a row cache, and each destination row blends two cached
+  // rows. The plans of both passes depend on the geometry alone, so they are kept per thread
+  // with everything else and made again only when it changes: a picture of the same size into
+  // the same place costs no planning and no allocation.
   const size_t columns = static_cast<size_t>(right - left);
   const size_t rowBytes = columns * 3;
+  const size_t sourceBytes = static_cast<size_t>(bmW) * 3;
   struct Scratch {
-    std::vector<int> first;
-    std::vector<uint16_t> byteWeight;
-    std::vector<uint8_t> line, nearer, further, upper, lower;
+    int64_t key[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
+    AcrossPlan across;
+    std::vector<Tap> down;
+    std::vector<uint8_t> line, upper, lower;
   };
   thread_local Scratch scratch;
-  std::vector<int>& first = scratch.first;
-  first.resize(columns);
-  // Across: the two source pixels of each column, six bytes side by side, are read as one
-  // 8-byte word and gathered into two lines as 4-byte words (the fourth byte is overwritten
-  // by the next pixel; the lines and the padded source copy have room for the last), then
-  // blended byte by byte with the columns' weights like two rows.
-  std::vector<uint16_t>& byteWeight = scratch.byteWeight;
-  byteWeight.resize(rowBytes);
-  for (size_t c = 0; c < columns; ++c) {
-    const Tap tap = SourceTap(left + static_cast<int64_t>(c) - x, w, bmW);
-    first[c] = tap.index * 3;
-    const uint16_t weight = static_cast<uint16_t>(tap.weight);
-    byteWeight[3 * c] = byteWeight[3 * c + 1] = byteWeight[3 * c + 2] = weight;
+  const int64_t key[8] = {
+      left, right, top, bottom, x, y, int64_t{w} << 32 | h, int64_t{bmW} << 32 | bmH};
+  if (!std::equal(key, key + 8, scratch.key)) {
+    PlanAcross(&scratch.across, left, columns, x, w, bmW);
+    scratch.down.resize(static_cast<size_t>(bottom - top));
+    for (int64_t dy = top; dy < bottom; ++dy)
+      scratch.down[static_cast<size_t>(dy - top)] = SourceTap(dy - y, h, bmH);
+    std::copy(key, key + 8, scratch.key);
   }
+  const AcrossPlan& plan = scratch.across;
+  // The across loops read a little past a row; every row but the last in memory has the next
+  // one there, the last is copied into a padded line first.
   std::vector<uint8_t>& line = scratch.line;
-  // Zero past the row: the word reads of the last column take bytes from there.
-  line.assign(static_cast<size_t>(bmW) * 3 + 8, 0);
-  std::vector<uint8_t>& nearer = scratch.nearer;
-  std::vector<uint8_t>& further = scratch.further;
-  nearer.resize(rowBytes + 1);
-  further.resize(rowBytes + 1);
+  line.resize(sourceBytes + kAcrossSourcePadding);
   const auto across = [&](int shownRow, uint8_t* out) {
-    std::memcpy(line.data(), bitmap.Row(bmH - 1 - shownRow), static_cast<size_t>(bmW) * 3);
-    const uint8_t* src = line.data();
-    uint8_t* const nearOut = nearer.data();
-    uint8_t* const farOut = further.data();
-    for (size_t c = 0; c < columns; ++c) {
-      uint64_t pair;
-      std::memcpy(&pair, src + first[c], 8);
-      const uint32_t a = static_cast<uint32_t>(pair), b = static_cast<uint32_t>(pair >> 24);
-      std::memcpy(nearOut + 3 * c, &a, 4);
-      std::memcpy(farOut + 3 * c, &b, 4);
+    const int memoryRow = bmH - 1 - shownRow;
+    const uint8_t* src = bitmap.Row(memoryRow);
+    if (static_cast<size_t>(memoryRow + 1) * sourceBytes + kAcrossSourcePadding >
+        bitmap.pixels.size()) {
+      std::memcpy(line.data(), src, sourceBytes);
+      src = line.data();
     }
-    BlendBytes(out, nearer.data(), further.data(), byteWeight.data(), rowBytes);
+    loops.across(out, src, plan);
   };
   std::vector<uint8_t>& upper = scratch.upper;
   std::vector<uint8_t>& lower = scratch.lower;
@@ -186,7 +149,7 @@ bool SmoothStretchToScreen(ScreenImage& screen, const Bitmap& bitmap, int x, int
   lower.resize(rowBytes);
   int upperRow = -1, lowerRow = -1;
   for (int64_t dy = top; dy < bottom; ++dy) {
-    const Tap tap = SourceTap(dy - y, h, bmH);
+    const Tap tap = scratch.down[static_cast<size_t>(dy - top)];
     const int next = std::min(tap.index + 1, bmH - 1);
     if (upperRow != tap.index) {
       if (lowerRow == tap.index) {
@@ -206,7 +169,7 @@ bool SmoothStretchToScreen(ScreenImage& screen, const Bitmap& bitmap, int x, int
       across(next, lower.data());
       lowerRow = next;
     }
-    BlendRows(dst, upper.data(), lower.data(), rowBytes, static_cast<uint16_t>(tap.weight));
+    loops.blendRows(dst, upper.data(), lower.data(), rowBytes, tap.weight);
   }
   return true;
 }

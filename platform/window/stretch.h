@@ -3,6 +3,7 @@
 
 #include "platform/bitmap.h"
 #include "platform/window/screen_image.h"
+#include "platform/window/stretch_rows.h"
 
 namespace platform {
 
@@ -18,5 +19,10 @@ bool StretchToScreen(ScreenImage& screen, const Bitmap& bitmap, int x, int y, in
 // the point under its centre (bilinear, weights in 256ths, rounded to nearest), edges
 // repeating the outer pixels. An unscaled copy stays exact.
 bool SmoothStretchToScreen(ScreenImage& screen, const Bitmap& bitmap, int x, int y, int w, int h);
+
+// SmoothStretchToScreen with the given row loops (it takes the fastest the processor has);
+// every form gives the same pixels.
+bool SmoothStretchToScreenWith(const StretchRowLoops& loops, ScreenImage& screen,
+                               const Bitmap& bitmap, int x, int y, int w, int h);
 
 }  // namespace platform

@@ -2,10 +2,10 @@
 #include "ptz/dispatch/ptz_worker.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "live/session_messages.h"
 #include "platform/named_mutex.h"
-#include "platform/tick.h"
 #include "ptz/dispatch/control_requests.h"
 
 namespace ptz {
@@ -14,7 +14,6 @@ namespace {
 
 constexpr uint8_t kPoll = 0;
 constexpr uint8_t kGiveUp = 0xFF;
-constexpr uint32_t kSleepSliceMs = 10;
 
 }  // namespace
 
@@ -35,8 +34,14 @@ bool PtzWorker::Start() {
 
 void PtzWorker::RequestStop() {
   m_stopAsked = true;
-  int32_t running = kRunning;
-  m_state.compare_exchange_strong(running, kStopRequested);
+  {
+    // Under the sleep lock, so that the worker cannot miss the change between its look at
+    // the state and its wait.
+    std::lock_guard<std::mutex> guard(m_sleepLock);
+    int32_t running = kRunning;
+    m_state.compare_exchange_strong(running, kStopRequested);
+  }
+  m_stopped.notify_all();
   m_control.RequestStop();
 }
 
@@ -110,12 +115,9 @@ void PtzWorker::RepeatHeld() {
 }
 
 void PtzWorker::SleepRound() {
-  const uint32_t start = platform::TickCount();
-  while (m_state.load() == kRunning) {
-    const uint32_t passed = platform::TicksSince(start);
-    if (passed >= kWorkerCycleMs) return;
-    platform::SleepMs(std::min(kSleepSliceMs, kWorkerCycleMs - passed));
-  }
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWorkerCycleMs);
+  std::unique_lock<std::mutex> lock(m_sleepLock);
+  m_stopped.wait_until(lock, end, [this] { return m_state.load() != kRunning; });
 }
 
 }  // namespace ptz

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 
 #include "live/live_session.h"
 #include "platform/worker_thread.h"
@@ -54,6 +56,10 @@ class PtzWorker {
   HeldButtons m_held;
   std::atomic<int32_t> m_state{kStopped};
   std::atomic<bool> m_stopAsked{false};
+  // The wait between rounds ends early on a stop request; a wait in short sleeps would wake
+  // the worker a hundred times a second beside every picture the live view decodes.
+  std::mutex m_sleepLock;
+  std::condition_variable m_stopped;
   platform::WorkerThread m_thread;
 };
 

@@ -302,4 +302,60 @@ TEST_F(StreamDecoderTest, LengthsPointingOutsideThePayloadAreBounded) {
   }
 }
 
+// Pictures decoded without pixels move the decoder on exactly as decoded ones: every picture
+// made afterwards is the one a decoder that made them all gives, in every payload form and
+// with masks painted. Payloads it rejects are rejected as Decode rejects them.
+TEST_F(StreamDecoderTest, PicturesDecodedWithoutPixelsLeaveTheNextPicturesAsTheyWere) {
+  const std::vector<sim::ScreenRect> mask = {{8, 8, 40, 24}};
+  const struct {
+    const char* name;
+    sim::PayloadKind kind;
+    bool masked;
+    int made;  // every made-th picture is made into pixels, the others not
+  } cases[] = {
+      {"legacy, every third", sim::PayloadKind::kLegacy, false, 3},
+      {"A, every second", sim::PayloadKind::kA, false, 2},
+      {"A with mask blocks, every fourth", sim::PayloadKind::kA, true, 4},
+      {"B, every third", sim::PayloadKind::kB, false, 3},
+      {"C (extended header), every third", sim::PayloadKind::kC, false, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    media::StreamDecoder all{kKey, kTagMask};
+    media::StreamDecoder some{kKey, kTagMask};
+    ASSERT_EQ(all.Begin(kWidth, kHeight), 0);
+    ASSERT_EQ(some.Begin(kWidth, kHeight), 0);
+    media::DecodedPicture expected, got;
+    expected.Resize(kWidth, kHeight);
+    got.Resize(kWidth, kHeight);
+    int compared = 0;
+    for (size_t i = 0; i < s_small.size(); ++i) {
+      const Bytes payload =
+          Wrap(s_small[i], c.kind, c.masked ? mask : std::vector<sim::ScreenRect>{}, c.masked);
+      Bytes a = payload, b = payload;
+      ASSERT_EQ(all.Decode(a.data(), a.size(), expected), 0) << i;
+      if (i % c.made != 0) {
+        ASSERT_EQ(some.DecodeUnmade(b.data(), b.size()), 0) << i;
+        EXPECT_EQ(b, payload) << "the payload is as it was, picture " << i;
+        continue;
+      }
+      ASSERT_EQ(some.Decode(b.data(), b.size(), got), 0) << i;
+      ASSERT_EQ(got.pixels, expected.pixels) << "picture " << i;
+      ++compared;
+    }
+    EXPECT_GE(compared, 2);
+    EXPECT_EQ(some.ExtendedHeaderMode(), all.ExtendedHeaderMode());
+    EXPECT_EQ(some.MaskBlocksParsed(), all.MaskBlocksParsed());
+  }
+
+  Bytes bad = ChecksumOffByOne(Wrap(s_small[1], sim::PayloadKind::kA));
+  const Bytes badBefore = bad;
+  EXPECT_EQ(m_decoder.DecodeUnmade(bad.data(), bad.size()), -1);
+  EXPECT_EQ(bad, badBefore);
+  Bytes large = Wrap(s_large[0], sim::PayloadKind::kA);
+  EXPECT_EQ(m_decoder.DecodeUnmade(large.data(), large.size()), -1);
+  EXPECT_TRUE(m_decoder.SizeRefused());
+  EXPECT_EQ(m_decoder.AnnouncedWidth(), 352);
+}
+
 }  // namespace
