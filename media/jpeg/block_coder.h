@@ -15,7 +15,7 @@ namespace media::jpeg {
 inline constexpr int kMaxAcMagnitude = 1023;
 
 // Room for the longest block: the DC and 63 ten-bit coefficients of at most 26 bits each,
-// every byte stuffed, and the eight bytes a flush stores at once.
+// every byte stuffed, and the eight bytes a full word is stored with.
 inline constexpr size_t kBlockRoom = 512;
 
 // Codes the DC difference from *last_dc (then updated) and the AC coefficients in zigzag

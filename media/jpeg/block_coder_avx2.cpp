@@ -72,45 +72,20 @@ TAVIX_AVX2 void EncodeBlockAvx2(BitWriter& writer, const int16_t* coefficients, 
   const int diff = zigzag[0] - *last_dc;
   *last_dc = zigzag[0];
   const int dc_size = MagnitudeBits(diff);
-  PutSized(out, dc.sized[dc_size], dc_size ? ValueBits(diff, dc_size) : 0);
-  out.FlushWithRoom();
+  PutSized<false>(out, dc.sized[dc_size], dc_size ? ValueBits(diff, dc_size) : 0);
   uint64_t nonzero = ~zero & ~uint64_t{1};
   int last = 0;
-  // Two codes per flush: 7 bits left over and two codes of at most 26 bits fit in the word.
   while (nonzero) {
-    int k = static_cast<int>(_tzcnt_u64(nonzero));
+    const int k = static_cast<int>(_tzcnt_u64(nonzero));
     nonzero = _blsr_u64(nonzero);
     int run = k - last - 1;
     last = k;
     if (__builtin_expect(run >= 16, 0)) {
-      for (; run >= 16; run -= 16) {
-        PutSized(out, ac.sized[0xF0], 0);
-        out.FlushWithRoom();
-      }
+      for (; run >= 16; run -= 16) PutSized<false>(out, ac.sized[0xF0], 0);
     }
-    PutSized(out, ac.sized[run * 16 + size[k]], value_bits[k]);
-    if (!nonzero) {
-      out.FlushWithRoom();
-      break;
-    }
-    k = static_cast<int>(_tzcnt_u64(nonzero));
-    nonzero = _blsr_u64(nonzero);
-    run = k - last - 1;
-    last = k;
-    if (__builtin_expect(run >= 16, 0)) {
-      out.FlushWithRoom();
-      for (; run >= 16; run -= 16) {
-        PutSized(out, ac.sized[0xF0], 0);
-        out.FlushWithRoom();
-      }
-    }
-    PutSized(out, ac.sized[run * 16 + size[k]], value_bits[k]);
-    out.FlushWithRoom();
+    PutSized<false>(out, ac.sized[run * 16 + size[k]], value_bits[k]);
   }
-  if (last != 63) {
-    PutSized(out, ac.sized[0x00], 0);
-    out.FlushWithRoom();
-  }
+  if (last != 63) PutSized<false>(out, ac.sized[0x00], 0);
   writer = out;
 }
 

@@ -24,18 +24,13 @@ inline uint32_t ValueBits(int value, int bits) {
 }
 
 // A code from a table of codes shifted by their sizes, or-ed with its value bits; at most
-// 26 bits.
-inline void PutSized(BitWriter& out, const JpegHuffmanTable::Sized& code, uint32_t value_bits) {
-  out.Put(code.code | value_bits, static_cast<int>(code.length));
-}
-
-// Writes the complete bytes; unchecked when the block was known to fit.
+// 26 bits. Every byte is checked against the end when the block was not known to fit.
 template <bool kChecked>
-inline void FlushCode(BitWriter& out) {
+inline void PutSized(BitWriter& out, const JpegHuffmanTable::Sized& code, uint32_t value_bits) {
   if constexpr (kChecked) {
-    out.Flush();
+    out.PutChecked(code.code | value_bits, static_cast<int>(code.length));
   } else {
-    out.FlushWithRoom();
+    out.Put(code.code | value_bits, static_cast<int>(code.length));
   }
 }
 
@@ -45,8 +40,7 @@ inline void CodeDc(BitWriter& out, int dc, int* last_dc, const JpegHuffmanTable&
   const int diff = dc - *last_dc;
   *last_dc = dc;
   const int size = MagnitudeBits(diff);
-  PutSized(out, table.sized[size], size ? ValueBits(diff, size) : 0);
-  FlushCode<kChecked>(out);
+  PutSized<kChecked>(out, table.sized[size], size ? ValueBits(diff, size) : 0);
 }
 
 template <bool kChecked>
@@ -62,19 +56,16 @@ inline void CodeBlockWith(BitWriter& writer, const int16_t* zigzag, uint64_t non
     int run = k - last - 1;
     last = k;
     for (; run >= 16; run -= 16) {
-      PutSized(out, ac.sized[0xF0], 0);
-      FlushCode<kChecked>(out);
+      PutSized<kChecked>(out, ac.sized[0xF0], 0);
     }
     int value = zigzag[k];
     if (value > kMaxAcMagnitude) value = kMaxAcMagnitude;
     if (value < -kMaxAcMagnitude) value = -kMaxAcMagnitude;
     const int size = MagnitudeBits(value);
-    PutSized(out, ac.sized[run * 16 + size], ValueBits(value, size));
-    FlushCode<kChecked>(out);
+    PutSized<kChecked>(out, ac.sized[run * 16 + size], ValueBits(value, size));
   }
   if (last != 63) {
-    PutSized(out, ac.sized[0x00], 0);
-    FlushCode<kChecked>(out);
+    PutSized<kChecked>(out, ac.sized[0x00], 0);
   }
   writer = out;
 }
