@@ -25,8 +25,9 @@ void EncodeBlock(BitWriter& out, const int16_t* coefficients, int* last_dc,
                  const JpegHuffmanTable& dc, const JpegHuffmanTable& ac);
 
 #if defined(__x86_64__)
-// The same with AVX2 (and BMI1 and BMI2, which processors with AVX2 have); identical bits.
-void EncodeBlockAvx2(BitWriter& out, const int16_t* coefficients, int* last_dc,
+// The same with AVX2 (and BMI1 and BMI2, which processors with AVX2 have) for coefficients
+// already in zigzag order, as TransformUnitAvx2 leaves them; identical bits.
+void EncodeBlockAvx2(BitWriter& out, const int16_t* zigzag, int* last_dc,
                      const JpegHuffmanTable& dc, const JpegHuffmanTable& ac);
 #endif
 

@@ -48,13 +48,11 @@ TAVIX_AVX2 inline void Prepare(__m256i v, uint16_t* size, uint16_t* value_bits) 
 
 }  // namespace
 
-TAVIX_AVX2 void EncodeBlockAvx2(BitWriter& writer, const int16_t* coefficients, int* last_dc,
+TAVIX_AVX2 void EncodeBlockAvx2(BitWriter& writer, const int16_t* zigzag, int* last_dc,
                                 const JpegHuffmanTable& dc, const JpegHuffmanTable& ac) {
-  alignas(32) int16_t zigzag[64];
-  for (int k = 0; k < 64; ++k) zigzag[k] = coefficients[kZigzagToNatural[k]];
   const __m256i* v = reinterpret_cast<const __m256i*>(zigzag);
-  __m256i v0 = _mm256_load_si256(v), v1 = _mm256_load_si256(v + 1);
-  __m256i v2 = _mm256_load_si256(v + 2), v3 = _mm256_load_si256(v + 3);
+  __m256i v0 = _mm256_loadu_si256(v), v1 = _mm256_loadu_si256(v + 1);
+  __m256i v2 = _mm256_loadu_si256(v + 2), v3 = _mm256_loadu_si256(v + 3);
   uint64_t zero = ZeroMask(v0, v1) | static_cast<uint64_t>(ZeroMask(v2, v3)) << 32;
   if (!writer.HasRoom(kBlockRoom)) {
     // Close to the end of the destination every byte is checked.

@@ -36,7 +36,8 @@ void TransformUnit(const UnitRowPlanes& planes, int unit_column, const QuantDivi
                    const QuantDivisors& chroma, UnitCoefficients* out);
 
 #if defined(__x86_64__)
-// The same with AVX2, two blocks at a time; identical coefficients.
+// The same with AVX2, two blocks at a time; identical coefficients, but each block in zigzag
+// order, as EncodeBlockAvx2 takes them.
 void TransformUnitAvx2(const UnitRowPlanes& planes, int unit_column, const QuantDivisors& luma,
                        const QuantDivisors& chroma, UnitCoefficients* out);
 #endif
