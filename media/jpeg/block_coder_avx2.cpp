@@ -46,19 +46,11 @@ TAVIX_AVX2 inline void Prepare(__m256i v, uint16_t* size, uint16_t* value_bits) 
   _mm256_store_si256(reinterpret_cast<__m256i*>(value_bits), bits);
 }
 
-}  // namespace
-
-TAVIX_AVX2 void EncodeBlockAvx2(BitWriter& writer, const int16_t* zigzag, int* last_dc,
-                                const JpegHuffmanTable& dc, const JpegHuffmanTable& ac) {
-  const __m256i* v = reinterpret_cast<const __m256i*>(zigzag);
-  __m256i v0 = _mm256_loadu_si256(v), v1 = _mm256_loadu_si256(v + 1);
-  __m256i v2 = _mm256_loadu_si256(v + 2), v3 = _mm256_loadu_si256(v + 3);
-  uint64_t zero = ZeroMask(v0, v1) | static_cast<uint64_t>(ZeroMask(v2, v3)) << 32;
-  if (!writer.HasRoom(kBlockRoom)) {
-    // Close to the end of the destination every byte is checked.
-    CodeBlockWith<true>(writer, zigzag, ~zero, last_dc, dc, ac);
-    return;
-  }
+// Codes one block into `out`, a writer the caller keeps in registers and made sure has
+// kBlockRoom bytes left.
+TAVIX_AVX2 __attribute__((always_inline)) inline void CodeRoomyBlock(
+    BitWriter& out, const int16_t* zigzag, __m256i v0, __m256i v1, __m256i v2, __m256i v3,
+    uint64_t zero, int* last_dc, const JpegHuffmanTable& dc, const JpegHuffmanTable& ac) {
   alignas(32) uint16_t size[64];
   alignas(32) uint16_t value_bits[64];
   Prepare(v0, size, value_bits);
@@ -66,7 +58,6 @@ TAVIX_AVX2 void EncodeBlockAvx2(BitWriter& writer, const int16_t* zigzag, int* l
   Prepare(v2, size + 32, value_bits + 32);
   Prepare(v3, size + 48, value_bits + 48);
 
-  BitWriter out = writer;
   const int diff = zigzag[0] - *last_dc;
   *last_dc = zigzag[0];
   const int dc_size = MagnitudeBits(diff);
@@ -84,6 +75,54 @@ TAVIX_AVX2 void EncodeBlockAvx2(BitWriter& writer, const int16_t* zigzag, int* l
     PutSized<false>(out, ac.sized[run * 16 + size[k]], value_bits[k]);
   }
   if (last != 63) PutSized<false>(out, ac.sized[0x00], 0);
+}
+
+// Codes one block through `writer`, checking every byte close to the end of the destination.
+TAVIX_AVX2 inline void CodeOneBlock(BitWriter& writer, const int16_t* zigzag, int* last_dc,
+                                    const JpegHuffmanTable& dc, const JpegHuffmanTable& ac) {
+  const __m256i* v = reinterpret_cast<const __m256i*>(zigzag);
+  __m256i v0 = _mm256_loadu_si256(v), v1 = _mm256_loadu_si256(v + 1);
+  __m256i v2 = _mm256_loadu_si256(v + 2), v3 = _mm256_loadu_si256(v + 3);
+  uint64_t zero = ZeroMask(v0, v1) | static_cast<uint64_t>(ZeroMask(v2, v3)) << 32;
+  if (!writer.HasRoom(kBlockRoom)) {
+    CodeBlockWith<true>(writer, zigzag, ~zero, last_dc, dc, ac);
+    return;
+  }
+  BitWriter out = writer;
+  CodeRoomyBlock(out, zigzag, v0, v1, v2, v3, zero, last_dc, dc, ac);
+  writer = out;
+}
+
+}  // namespace
+
+TAVIX_AVX2 void EncodeBlockAvx2(BitWriter& writer, const int16_t* zigzag, int* last_dc,
+                                const JpegHuffmanTable& dc, const JpegHuffmanTable& ac) {
+  CodeOneBlock(writer, zigzag, last_dc, dc, ac);
+}
+
+TAVIX_AVX2 void EncodeUnitAvx2(BitWriter& writer, const int16_t (*blocks)[64], int* last_dc,
+                               const UnitTables& tables) {
+  if (!writer.HasRoom(6 * kBlockRoom)) {
+    for (int b = 0; b < 6; ++b) {
+      const int component = b < 4 ? 0 : b - 3;
+      CodeOneBlock(writer, blocks[b], &last_dc[component],
+                   component ? *tables.dc_chroma : *tables.dc_luma,
+                   component ? *tables.ac_chroma : *tables.ac_luma);
+    }
+    return;
+  }
+  // One copy of the writer for the whole unit, in registers.
+  BitWriter out = writer;
+  for (int b = 0; b < 6; ++b) {
+    const int component = b < 4 ? 0 : b - 3;
+    const __m256i* v = reinterpret_cast<const __m256i*>(blocks[b]);
+    __m256i v0 = _mm256_loadu_si256(v), v1 = _mm256_loadu_si256(v + 1);
+    __m256i v2 = _mm256_loadu_si256(v + 2), v3 = _mm256_loadu_si256(v + 3);
+    uint64_t zero = ZeroMask(v0, v1) | static_cast<uint64_t>(ZeroMask(v2, v3)) << 32;
+    CodeRoomyBlock(out, blocks[b], v0, v1, v2, v3, zero, &last_dc[component],
+                   component ? *tables.dc_chroma : *tables.dc_luma,
+                   component ? *tables.ac_chroma : *tables.ac_luma);
+  }
   writer = out;
 }
 
