@@ -18,12 +18,12 @@ class BitWriter {
  public:
   BitWriter(uint8_t* position, uint8_t* end) : m_position(position), m_end(end) {}
 
-  // Appends the low `count` bits of `bits` (1..31; the bits above `count` must be zero).
+  // Appends the low `count` bits of `bits` (1..63; the bits above `count` must be zero).
   // Unchecked: the caller made sure that at least 16 bytes are left (see HasRoom).
-  void Put(uint32_t bits, int count) { PutWith<false>(bits, count); }
+  void Put(uint64_t bits, int count) { PutWith<false>(bits, count); }
 
   // The same for a caller that did not: every byte is checked against the end.
-  void PutChecked(uint32_t bits, int count) { PutWith<true>(bits, count); }
+  void PutChecked(uint64_t bits, int count) { PutWith<true>(bits, count); }
 
   // True when at least `bytes` bytes are left.
   bool HasRoom(size_t bytes) const { return static_cast<size_t>(m_end - m_position) >= bytes; }
@@ -59,7 +59,7 @@ class BitWriter {
   };
 
   template <bool kChecked>
-  void PutWith(uint32_t bits, int count) {
+  void PutWith(uint64_t bits, int count) {
     m_free -= count;
     if (__builtin_expect(m_free >= 0, 1)) {
       // The shift stays below 64: a word is written out as soon as a code overflows it.

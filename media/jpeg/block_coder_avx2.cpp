@@ -64,15 +64,34 @@ TAVIX_AVX2 __attribute__((always_inline)) inline void CodeRoomyBlock(
   PutSized<false>(out, dc.sized[dc_size], dc_size ? ValueBits(diff, dc_size) : 0);
   uint64_t nonzero = ~zero & ~uint64_t{1};
   int last = 0;
+  // Two codes at a time (at most 52 bits) are joined before they go to the writer.
   while (nonzero) {
-    const int k = static_cast<int>(_tzcnt_u64(nonzero));
+    int k = static_cast<int>(_tzcnt_u64(nonzero));
     nonzero = _blsr_u64(nonzero);
     int run = k - last - 1;
     last = k;
     if (__builtin_expect(run >= 16, 0)) {
       for (; run >= 16; run -= 16) PutSized<false>(out, ac.sized[0xF0], 0);
     }
-    PutSized<false>(out, ac.sized[run * 16 + size[k]], value_bits[k]);
+    const JpegHuffmanTable::Sized& first = ac.sized[run * 16 + size[k]];
+    uint64_t bits = first.code | value_bits[k];
+    int count = static_cast<int>(first.length);
+    if (nonzero) {
+      k = static_cast<int>(_tzcnt_u64(nonzero));
+      nonzero = _blsr_u64(nonzero);
+      run = k - last - 1;
+      last = k;
+      if (__builtin_expect(run >= 16, 0)) {
+        out.Put(bits, count);
+        bits = 0;
+        count = 0;
+        for (; run >= 16; run -= 16) PutSized<false>(out, ac.sized[0xF0], 0);
+      }
+      const JpegHuffmanTable::Sized& second = ac.sized[run * 16 + size[k]];
+      bits = (bits << second.length) | second.code | value_bits[k];
+      count += static_cast<int>(second.length);
+    }
+    out.Put(bits, count);
   }
   if (last != 63) PutSized<false>(out, ac.sized[0x00], 0);
 }
