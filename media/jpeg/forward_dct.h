@@ -21,8 +21,8 @@ struct QuantDivisors {
 
 QuantDivisors MakeQuantDivisors(const uint16_t* divisors);
 
-// The quantised coefficients of one unit in natural order: Y top-left, top-right,
-// bottom-left, bottom-right, then Cb and Cr.
+// The quantised coefficients of one unit, each block in natural order (in zigzag order from
+// TransformUnitAvx2): Y top-left, top-right, bottom-left, bottom-right, then Cb and Cr.
 struct UnitCoefficients {
   alignas(32) int16_t block[6][64];
 };
