@@ -61,25 +61,19 @@ TAVIX_AVX2 __attribute__((always_inline)) inline void CodeRoomyBlock(
   const int diff = zigzag[0] - *last_dc;
   *last_dc = zigzag[0];
   const int dc_size = MagnitudeBits(diff);
-  PutSized<false>(out, dc.sized[dc_size], dc_size ? ValueBits(diff, dc_size) : 0);
+  const JpegHuffmanTable::Sized& dc_code = dc.sized[dc_size];
+  const JpegHuffmanTable::Sized& eob = ac.sized[0x00];
   uint64_t nonzero = ~zero & ~uint64_t{1};
   int last = 0;
-  // Two codes at a time (at most 52 bits) are joined before they go to the writer.
-  while (nonzero) {
-    int k = static_cast<int>(_tzcnt_u64(nonzero));
-    nonzero = _blsr_u64(nonzero);
-    int run = k - last - 1;
-    last = k;
-    if (__builtin_expect(run >= 16, 0)) {
-      for (; run >= 16; run -= 16) PutSized<false>(out, ac.sized[0xF0], 0);
-    }
-    const JpegHuffmanTable::Sized& first = ac.sized[run * 16 + size[k]];
-    uint64_t bits = first.code | value_bits[k];
-    int count = static_cast<int>(first.length);
+  // Codes are joined before they go to the writer: the DC with the first AC code, then AC
+  // codes two by two (at most 52 bits), the EOB with the last of them.
+  uint64_t bits = dc_code.code | (dc_size ? ValueBits(diff, dc_size) : 0);
+  int count = static_cast<int>(dc_code.length);
+  for (;;) {
     if (nonzero) {
-      k = static_cast<int>(_tzcnt_u64(nonzero));
+      const int k = static_cast<int>(_tzcnt_u64(nonzero));
       nonzero = _blsr_u64(nonzero);
-      run = k - last - 1;
+      int run = k - last - 1;
       last = k;
       if (__builtin_expect(run >= 16, 0)) {
         out.Put(bits, count);
@@ -91,9 +85,26 @@ TAVIX_AVX2 __attribute__((always_inline)) inline void CodeRoomyBlock(
       bits = (bits << second.length) | second.code | value_bits[k];
       count += static_cast<int>(second.length);
     }
+    if (!nonzero) {
+      if (last != 63) {
+        bits = (bits << eob.length) | eob.code;
+        count += static_cast<int>(eob.length);
+      }
+      out.Put(bits, count);
+      return;
+    }
     out.Put(bits, count);
+    const int k = static_cast<int>(_tzcnt_u64(nonzero));
+    nonzero = _blsr_u64(nonzero);
+    int run = k - last - 1;
+    last = k;
+    if (__builtin_expect(run >= 16, 0)) {
+      for (; run >= 16; run -= 16) PutSized<false>(out, ac.sized[0xF0], 0);
+    }
+    const JpegHuffmanTable::Sized& first = ac.sized[run * 16 + size[k]];
+    bits = first.code | value_bits[k];
+    count = static_cast<int>(first.length);
   }
-  if (last != 63) PutSized<false>(out, ac.sized[0x00], 0);
 }
 
 // Codes one block through `writer`, checking every byte close to the end of the destination.
