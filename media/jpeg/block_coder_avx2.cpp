@@ -58,53 +58,10 @@ TAVIX_AVX2 __attribute__((always_inline)) inline void CodeRoomyBlock(
   Prepare(v2, size + 32, value_bits + 32);
   Prepare(v3, size + 48, value_bits + 48);
 
-  const int diff = zigzag[0] - *last_dc;
-  *last_dc = zigzag[0];
-  const int dc_size = MagnitudeBits(diff);
-  const JpegHuffmanTable::Sized& dc_code = dc.sized[dc_size];
-  const JpegHuffmanTable::Sized& eob = ac.sized[0x00];
-  uint64_t nonzero = ~zero & ~uint64_t{1};
-  int last = 0;
-  // Codes are joined before they go to the writer: the DC with the first AC code, then AC
-  // codes two by two (at most 52 bits), the EOB with the last of them.
-  uint64_t bits = dc_code.code | (dc_size ? ValueBits(diff, dc_size) : 0);
-  int count = static_cast<int>(dc_code.length);
-  for (;;) {
-    if (nonzero) {
-      const int k = static_cast<int>(_tzcnt_u64(nonzero));
-      nonzero = _blsr_u64(nonzero);
-      int run = k - last - 1;
-      last = k;
-      if (__builtin_expect(run >= 16, 0)) {
-        out.Put(bits, count);
-        bits = 0;
-        count = 0;
-        for (; run >= 16; run -= 16) PutSized<false>(out, ac.sized[0xF0], 0);
-      }
-      const JpegHuffmanTable::Sized& second = ac.sized[run * 16 + size[k]];
-      bits = (bits << second.length) | second.code | value_bits[k];
-      count += static_cast<int>(second.length);
-    }
-    if (!nonzero) {
-      if (last != 63) {
-        bits = (bits << eob.length) | eob.code;
-        count += static_cast<int>(eob.length);
-      }
-      out.Put(bits, count);
-      return;
-    }
-    out.Put(bits, count);
-    const int k = static_cast<int>(_tzcnt_u64(nonzero));
-    nonzero = _blsr_u64(nonzero);
-    int run = k - last - 1;
-    last = k;
-    if (__builtin_expect(run >= 16, 0)) {
-      for (; run >= 16; run -= 16) PutSized<false>(out, ac.sized[0xF0], 0);
-    }
-    const JpegHuffmanTable::Sized& first = ac.sized[run * 16 + size[k]];
-    bits = first.code | value_bits[k];
-    count = static_cast<int>(first.length);
-  }
+  CodeAc<false>(out, DcCode(zigzag[0], last_dc, dc), ~zero & ~uint64_t{1}, ac,
+                [&size, &value_bits](int k) {
+                  return Symbol{size[k], value_bits[k]};
+                });
 }
 
 // Codes one block through `writer`, checking every byte close to the end of the destination.
