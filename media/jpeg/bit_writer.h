@@ -7,9 +7,10 @@
 
 namespace media::jpeg {
 
-// Collects bits in a 64-bit word; Flush writes the complete bytes after each code. A byte 0xFF
-// in the scan is followed by 0x00 so that no decoder takes it for a marker. Writing stops at
-// `end`: once a byte would not fit, the writer only remembers that it overflowed.
+// Collects bits in a 64-bit word and writes the word out whenever it is full, eight bytes at
+// once unless one of them is 0xFF. A byte 0xFF in the scan is followed by 0x00 so that no
+// decoder takes it for a marker. Writing stops at `end`: once a byte would not fit, the writer
+// only remembers that it overflowed.
 //
 // The coders copy the writer into a local for the length of a block, so that its fields stay
 // in registers although the bytes it stores could alias anything.
@@ -17,51 +18,34 @@ class BitWriter {
  public:
   BitWriter(uint8_t* position, uint8_t* end) : m_position(position), m_end(end) {}
 
-  // Appends the low `count` bits of `bits` (1..31; the bits above `count` must be zero). At
-  // most 63 bits may be pending before the next Flush.
-  void Put(uint32_t bits, int count) {
-    m_bits = (m_bits << count) | bits;
-    m_count += count;
-  }
+  // Appends the low `count` bits of `bits` (1..63; the bits above `count` must be zero).
+  // Unchecked: the caller made sure that at least 16 bytes are left (see HasRoom).
+  void Put(uint64_t bits, int count) { PutWith<false>(bits, count); }
 
-  // Writes the complete bytes of what is pending; up to 7 bits stay behind.
-  void Flush() {
-    if (m_end - m_position >= 8) {
-      FlushWithRoom();
-      return;
-    }
-    const int bytes = m_count >> 3;
-    Written w = WriteStuffed(Word(), bytes, m_position, m_end);
-    m_position = w.position;
-    m_overflow |= w.overflow;
-    m_count -= 8 * bytes;
-  }
-
-  // Flush for a caller that made sure at least 8 bytes are left.
-  void FlushWithRoom() {
-    const int bytes = m_count >> 3;
-    const uint64_t word = Word();
-    if (__builtin_expect(HasByteFF(word), 0)) {
-      Written w = WriteStuffed(word, bytes, m_position, m_end);
-      m_position = w.position;
-      m_overflow |= w.overflow;
-    } else {
-      // All eight bytes are stored; those beyond `bytes` are overwritten by the next ones.
-      const uint64_t big_endian = __builtin_bswap64(word);
-      std::memcpy(m_position, &big_endian, 8);
-      m_position += bytes;
-    }
-    m_count -= 8 * bytes;
-  }
+  // The same for a caller that did not: every byte is checked against the end.
+  void PutChecked(uint64_t bits, int count) { PutWith<true>(bits, count); }
 
   // True when at least `bytes` bytes are left.
   bool HasRoom(size_t bytes) const { return static_cast<size_t>(m_end - m_position) >= bytes; }
 
-  // Completes the last byte with 1-bits and writes it. False when the stream did not fit.
+  // Completes the last byte with 1-bits and writes what is pending. False when the stream
+  // did not fit.
   bool Finish() {
-    const int pad = (8 - (m_count & 7)) & 7;
-    if (pad) Put((1u << pad) - 1, pad);
-    Flush();
+    int pending = 64 - m_free;
+    const int pad = (8 - (pending & 7)) & 7;
+    if (pad) {
+      // A full word has no incomplete byte, so the pad always fits beside what is pending.
+      m_bits = (m_bits << pad) | ((1u << pad) - 1);
+      pending += pad;
+    }
+    if (pending > 0) {
+      const uint64_t word = m_bits << (64 - pending);
+      Written w = WriteStuffed(word, pending >> 3, m_position, m_end);
+      m_position = w.position;
+      m_overflow |= w.overflow;
+    }
+    m_bits = 0;
+    m_free = 64;
     return !m_overflow;
   }
 
@@ -74,10 +58,35 @@ class BitWriter {
     bool overflow;
   };
 
-  // The pending bits at the top of a word, zeros below (the double shift allows a count of 0).
-  // The byte that holds the last incomplete bits ends in a zero bit, so only complete bytes
-  // can be 0xFF.
-  uint64_t Word() const { return (m_bits << 1) << (63 - m_count); }
+  template <bool kChecked>
+  void PutWith(uint64_t bits, int count) {
+    m_free -= count;
+    if (__builtin_expect(m_free >= 0, 1)) {
+      // The shift stays below 64: a word is written out as soon as a code overflows it.
+      m_bits = (m_bits << count) | bits;
+      return;
+    }
+    // The word fills up: its last free bits take the top of the code, the rest stays.
+    const int fit = count + m_free;
+    const uint64_t word = (m_bits << fit) | (bits >> -m_free);
+    WriteWord<kChecked>(word);
+    m_free += 64;
+    // Bits above the pending ones are left over and shift out before the word is written.
+    m_bits = bits;
+  }
+
+  template <bool kChecked>
+  void WriteWord(uint64_t word) {
+    if (!kChecked && __builtin_expect(!HasByteFF(word), 1)) {
+      const uint64_t big_endian = __builtin_bswap64(word);
+      std::memcpy(m_position, &big_endian, 8);
+      m_position += 8;
+      return;
+    }
+    Written w = WriteStuffed(word, 8, m_position, m_end);
+    m_position = w.position;
+    m_overflow |= w.overflow;
+  }
 
   // True when a byte of `word` is 0xFF, that is when that byte of ~word is zero.
   static bool HasByteFF(uint64_t word) {
@@ -100,8 +109,8 @@ class BitWriter {
     return {position, overflow};
   }
 
-  uint64_t m_bits = 0;  // the low m_count bits are pending
-  int m_count = 0;
+  uint64_t m_bits = 0;  // the low 64 - m_free bits are pending
+  int m_free = 64;
   uint8_t* m_position;
   uint8_t* m_end;
   bool m_overflow = false;

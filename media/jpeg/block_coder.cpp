@@ -17,4 +17,12 @@ void EncodeBlock(BitWriter& out, const int16_t* coefficients, int* last_dc,
   CodeBlock(out, zigzag, nonzero, last_dc, dc, ac);
 }
 
+void EncodeUnit(BitWriter& out, const int16_t (*blocks)[64], int* last_dc,
+                const UnitTables& tables) {
+  for (int b = 0; b < 4; ++b)
+    EncodeBlock(out, blocks[b], &last_dc[0], *tables.dc_luma, *tables.ac_luma);
+  EncodeBlock(out, blocks[4], &last_dc[1], *tables.dc_chroma, *tables.ac_chroma);
+  EncodeBlock(out, blocks[5], &last_dc[2], *tables.dc_chroma, *tables.ac_chroma);
+}
+
 }  // namespace media::jpeg

@@ -15,7 +15,7 @@ namespace media::jpeg {
 inline constexpr int kMaxAcMagnitude = 1023;
 
 // Room for the longest block: the DC and 63 ten-bit coefficients of at most 26 bits each,
-// every byte stuffed, and the eight bytes a flush stores at once.
+// every byte stuffed, and the eight bytes a full word is stored with.
 inline constexpr size_t kBlockRoom = 512;
 
 // Codes the DC difference from *last_dc (then updated) and the AC coefficients in zigzag
@@ -24,10 +24,28 @@ inline constexpr size_t kBlockRoom = 512;
 void EncodeBlock(BitWriter& out, const int16_t* coefficients, int* last_dc,
                  const JpegHuffmanTable& dc, const JpegHuffmanTable& ac);
 
+// The Huffman tables of a scan: luma blocks use the first two, Cb and Cr the others.
+struct UnitTables {
+  const JpegHuffmanTable* dc_luma;
+  const JpegHuffmanTable* ac_luma;
+  const JpegHuffmanTable* dc_chroma;
+  const JpegHuffmanTable* ac_chroma;
+};
+
+// Codes the six blocks of a unit as EncodeBlock does: four of luma with last_dc[0], then Cb
+// and Cr with last_dc[1] and last_dc[2].
+void EncodeUnit(BitWriter& out, const int16_t (*blocks)[64], int* last_dc,
+                const UnitTables& tables);
+
 #if defined(__x86_64__)
-// The same with AVX2 (and BMI1 and BMI2, which processors with AVX2 have); identical bits.
-void EncodeBlockAvx2(BitWriter& out, const int16_t* coefficients, int* last_dc,
+// The same with AVX2 (and BMI1 and BMI2, which processors with AVX2 have) for coefficients
+// already in zigzag order, as TransformUnitAvx2 leaves them; identical bits.
+void EncodeBlockAvx2(BitWriter& out, const int16_t* zigzag, int* last_dc,
                      const JpegHuffmanTable& dc, const JpegHuffmanTable& ac);
+
+// EncodeUnit for blocks in zigzag order with AVX2, the writer held in registers throughout.
+void EncodeUnitAvx2(BitWriter& out, const int16_t (*blocks)[64], int* last_dc,
+                    const UnitTables& tables);
 #endif
 
 }  // namespace media::jpeg

@@ -46,21 +46,11 @@ TAVIX_AVX2 inline void Prepare(__m256i v, uint16_t* size, uint16_t* value_bits) 
   _mm256_store_si256(reinterpret_cast<__m256i*>(value_bits), bits);
 }
 
-}  // namespace
-
-TAVIX_AVX2 void EncodeBlockAvx2(BitWriter& writer, const int16_t* coefficients, int* last_dc,
-                                const JpegHuffmanTable& dc, const JpegHuffmanTable& ac) {
-  alignas(32) int16_t zigzag[64];
-  for (int k = 0; k < 64; ++k) zigzag[k] = coefficients[kZigzagToNatural[k]];
-  const __m256i* v = reinterpret_cast<const __m256i*>(zigzag);
-  __m256i v0 = _mm256_load_si256(v), v1 = _mm256_load_si256(v + 1);
-  __m256i v2 = _mm256_load_si256(v + 2), v3 = _mm256_load_si256(v + 3);
-  uint64_t zero = ZeroMask(v0, v1) | static_cast<uint64_t>(ZeroMask(v2, v3)) << 32;
-  if (!writer.HasRoom(kBlockRoom)) {
-    // Close to the end of the destination every byte is checked.
-    CodeBlockWith<true>(writer, zigzag, ~zero, last_dc, dc, ac);
-    return;
-  }
+// Codes one block into `out`, a writer the caller keeps in registers and made sure has
+// kBlockRoom bytes left.
+TAVIX_AVX2 __attribute__((always_inline)) inline void CodeRoomyBlock(
+    BitWriter& out, const int16_t* zigzag, __m256i v0, __m256i v1, __m256i v2, __m256i v3,
+    uint64_t zero, int* last_dc, const JpegHuffmanTable& dc, const JpegHuffmanTable& ac) {
   alignas(32) uint16_t size[64];
   alignas(32) uint16_t value_bits[64];
   Prepare(v0, size, value_bits);
@@ -68,48 +58,57 @@ TAVIX_AVX2 void EncodeBlockAvx2(BitWriter& writer, const int16_t* coefficients, 
   Prepare(v2, size + 32, value_bits + 32);
   Prepare(v3, size + 48, value_bits + 48);
 
-  BitWriter out = writer;
-  const int diff = zigzag[0] - *last_dc;
-  *last_dc = zigzag[0];
-  const int dc_size = MagnitudeBits(diff);
-  PutSized(out, dc.sized[dc_size], dc_size ? ValueBits(diff, dc_size) : 0);
-  out.FlushWithRoom();
-  uint64_t nonzero = ~zero & ~uint64_t{1};
-  int last = 0;
-  // Two codes per flush: 7 bits left over and two codes of at most 26 bits fit in the word.
-  while (nonzero) {
-    int k = static_cast<int>(_tzcnt_u64(nonzero));
-    nonzero = _blsr_u64(nonzero);
-    int run = k - last - 1;
-    last = k;
-    if (__builtin_expect(run >= 16, 0)) {
-      for (; run >= 16; run -= 16) {
-        PutSized(out, ac.sized[0xF0], 0);
-        out.FlushWithRoom();
-      }
-    }
-    PutSized(out, ac.sized[run * 16 + size[k]], value_bits[k]);
-    if (!nonzero) {
-      out.FlushWithRoom();
-      break;
-    }
-    k = static_cast<int>(_tzcnt_u64(nonzero));
-    nonzero = _blsr_u64(nonzero);
-    run = k - last - 1;
-    last = k;
-    if (__builtin_expect(run >= 16, 0)) {
-      out.FlushWithRoom();
-      for (; run >= 16; run -= 16) {
-        PutSized(out, ac.sized[0xF0], 0);
-        out.FlushWithRoom();
-      }
-    }
-    PutSized(out, ac.sized[run * 16 + size[k]], value_bits[k]);
-    out.FlushWithRoom();
+  CodeAc<false>(out, DcCode(zigzag[0], last_dc, dc), ~zero & ~uint64_t{1}, ac,
+                [&size, &value_bits](int k) {
+                  return Symbol{size[k], value_bits[k]};
+                });
+}
+
+// Codes one block through `writer`, checking every byte close to the end of the destination.
+TAVIX_AVX2 inline void CodeOneBlock(BitWriter& writer, const int16_t* zigzag, int* last_dc,
+                                    const JpegHuffmanTable& dc, const JpegHuffmanTable& ac) {
+  const __m256i* v = reinterpret_cast<const __m256i*>(zigzag);
+  __m256i v0 = _mm256_loadu_si256(v), v1 = _mm256_loadu_si256(v + 1);
+  __m256i v2 = _mm256_loadu_si256(v + 2), v3 = _mm256_loadu_si256(v + 3);
+  uint64_t zero = ZeroMask(v0, v1) | static_cast<uint64_t>(ZeroMask(v2, v3)) << 32;
+  if (!writer.HasRoom(kBlockRoom)) {
+    CodeBlockWith<true>(writer, zigzag, ~zero, last_dc, dc, ac);
+    return;
   }
-  if (last != 63) {
-    PutSized(out, ac.sized[0x00], 0);
-    out.FlushWithRoom();
+  BitWriter out = writer;
+  CodeRoomyBlock(out, zigzag, v0, v1, v2, v3, zero, last_dc, dc, ac);
+  writer = out;
+}
+
+}  // namespace
+
+TAVIX_AVX2 void EncodeBlockAvx2(BitWriter& writer, const int16_t* zigzag, int* last_dc,
+                                const JpegHuffmanTable& dc, const JpegHuffmanTable& ac) {
+  CodeOneBlock(writer, zigzag, last_dc, dc, ac);
+}
+
+TAVIX_AVX2 void EncodeUnitAvx2(BitWriter& writer, const int16_t (*blocks)[64], int* last_dc,
+                               const UnitTables& tables) {
+  if (!writer.HasRoom(6 * kBlockRoom)) {
+    for (int b = 0; b < 6; ++b) {
+      const int component = b < 4 ? 0 : b - 3;
+      CodeOneBlock(writer, blocks[b], &last_dc[component],
+                   component ? *tables.dc_chroma : *tables.dc_luma,
+                   component ? *tables.ac_chroma : *tables.ac_luma);
+    }
+    return;
+  }
+  // One copy of the writer for the whole unit, in registers.
+  BitWriter out = writer;
+  for (int b = 0; b < 6; ++b) {
+    const int component = b < 4 ? 0 : b - 3;
+    const __m256i* v = reinterpret_cast<const __m256i*>(blocks[b]);
+    __m256i v0 = _mm256_loadu_si256(v), v1 = _mm256_loadu_si256(v + 1);
+    __m256i v2 = _mm256_loadu_si256(v + 2), v3 = _mm256_loadu_si256(v + 3);
+    uint64_t zero = ZeroMask(v0, v1) | static_cast<uint64_t>(ZeroMask(v2, v3)) << 32;
+    CodeRoomyBlock(out, blocks[b], v0, v1, v2, v3, zero, &last_dc[component],
+                   component ? *tables.dc_chroma : *tables.dc_luma,
+                   component ? *tables.ac_chroma : *tables.ac_luma);
   }
   writer = out;
 }

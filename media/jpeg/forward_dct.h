@@ -21,8 +21,8 @@ struct QuantDivisors {
 
 QuantDivisors MakeQuantDivisors(const uint16_t* divisors);
 
-// The quantised coefficients of one unit in natural order: Y top-left, top-right,
-// bottom-left, bottom-right, then Cb and Cr.
+// The quantised coefficients of one unit, each block in natural order (in zigzag order from
+// TransformUnitAvx2): Y top-left, top-right, bottom-left, bottom-right, then Cb and Cr.
 struct UnitCoefficients {
   alignas(32) int16_t block[6][64];
 };
@@ -36,7 +36,8 @@ void TransformUnit(const UnitRowPlanes& planes, int unit_column, const QuantDivi
                    const QuantDivisors& chroma, UnitCoefficients* out);
 
 #if defined(__x86_64__)
-// The same with AVX2, two blocks at a time; identical coefficients.
+// The same with AVX2, two blocks at a time; identical coefficients, but each block in zigzag
+// order, as EncodeBlockAvx2 takes them.
 void TransformUnitAvx2(const UnitRowPlanes& planes, int unit_column, const QuantDivisors& luma,
                        const QuantDivisors& chroma, UnitCoefficients* out);
 #endif

@@ -4,6 +4,8 @@
 #if defined(__x86_64__)
 #include <immintrin.h>
 
+#include "media/jpeg/jpeg_tables.h"
+
 #define TAVIX_AVX2 __attribute__((target("avx2")))
 
 namespace media::jpeg {
@@ -94,8 +96,53 @@ TAVIX_AVX2 inline __m256i Both(const uint16_t* values) {
   return _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(values)));
 }
 
+// Zigzag order by byte shuffles: group g of eight zigzag positions gathers from each row r
+// of a block the bytes that mask[g][r] selects (-1 where another row supplies the position).
+// Both lanes hold the same row of their blocks, so one shuffle serves two blocks.
+struct ZigzagMasks {
+  int8_t mask[8][8][16];
+  bool used[8][8];
+};
+
+constexpr ZigzagMasks MakeZigzagMasks() {
+  ZigzagMasks m = {};
+  for (int g = 0; g < 8; ++g) {
+    for (int r = 0; r < 8; ++r) {
+      for (int i = 0; i < 16; ++i) m.mask[g][r][i] = -1;
+    }
+    for (int i = 0; i < 8; ++i) {
+      const int natural = kZigzagToNatural[8 * g + i];
+      const int r = natural / 8, c = natural % 8;
+      m.mask[g][r][2 * i] = static_cast<int8_t>(2 * c);
+      m.mask[g][r][2 * i + 1] = static_cast<int8_t>(2 * c + 1);
+      m.used[g][r] = true;
+    }
+  }
+  return m;
+}
+
+constexpr ZigzagMasks kZigzagMasks = MakeZigzagMasks();
+
+// Stores the eight quantised rows of both lanes in zigzag order, the low lane's to `a` and
+// the high lane's to `b`.
+TAVIX_AVX2 inline void StoreZigzag(const __m256i rows[8], int16_t* a, int16_t* b) {
+#pragma GCC unroll 8
+  for (int g = 0; g < 8; ++g) {
+    __m256i group = _mm256_setzero_si256();
+#pragma GCC unroll 8
+    for (int r = 0; r < 8; ++r) {
+      if (!kZigzagMasks.used[g][r]) continue;
+      const __m256i mask = _mm256_broadcastsi128_si256(
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(kZigzagMasks.mask[g][r])));
+      group = _mm256_or_si256(group, _mm256_shuffle_epi8(rows[r], mask));
+    }
+    _mm_store_si128(reinterpret_cast<__m128i*>(a + 8 * g), _mm256_castsi256_si128(group));
+    _mm_store_si128(reinterpret_cast<__m128i*>(b + 8 * g), _mm256_extracti128_si256(group, 1));
+  }
+}
+
 // Transforms the two blocks in `rows`, quantises both with `q` and stores the low lane's to
-// `a` and the high lane's to `b`.
+// `a` and the high lane's to `b`, in zigzag order.
 TAVIX_AVX2 inline void TransformPair(__m256i rows[8], const QuantDivisors& q, int16_t* a,
                                      int16_t* b) {
   Transpose(rows);
@@ -112,10 +159,9 @@ TAVIX_AVX2 inline void TransformPair(__m256i rows[8], const QuantDivisors& q, in
     // reaches the divisor.
     __m256i rest = _mm256_sub_epi16(n, _mm256_mullo_epi16(quotient, d));
     quotient = _mm256_sub_epi16(quotient, _mm256_cmpgt_epi16(rest, _mm256_sub_epi16(d, one)));
-    quotient = _mm256_sign_epi16(quotient, c);
-    _mm_store_si128(reinterpret_cast<__m128i*>(a + 8 * r), _mm256_castsi256_si128(quotient));
-    _mm_store_si128(reinterpret_cast<__m128i*>(b + 8 * r), _mm256_extracti128_si256(quotient, 1));
+    rows[r] = _mm256_sign_epi16(quotient, c);
   }
+  StoreZigzag(rows, a, b);
 }
 
 }  // namespace

@@ -28,17 +28,16 @@ bool ProcessorHasAvx2() {
 struct Stages {
   void (*transform)(const jpeg::UnitRowPlanes&, int, const jpeg::QuantDivisors&,
                     const jpeg::QuantDivisors&, jpeg::UnitCoefficients*);
-  void (*code)(jpeg::BitWriter&, const int16_t*, int*, const JpegHuffmanTable&,
-               const JpegHuffmanTable&);
+  void (*code)(jpeg::BitWriter&, const int16_t (*)[64], int*, const jpeg::UnitTables&);
 };
 
 Stages ChooseStages(bool vector) {
 #if defined(__x86_64__)
-  if (vector) return {jpeg::TransformUnitAvx2, jpeg::EncodeBlockAvx2};
+  if (vector) return {jpeg::TransformUnitAvx2, jpeg::EncodeUnitAvx2};
 #else
   (void)vector;
 #endif
-  return {jpeg::TransformUnit, jpeg::EncodeBlock};
+  return {jpeg::TransformUnit, jpeg::EncodeUnit};
 }
 
 struct PackedSource {
@@ -144,10 +143,8 @@ int JpegEncoder::EncodeScan(int width, int height, FillUnitRow fill, const void*
   const jpeg::QuantDivisors chroma = jpeg::MakeQuantDivisors(m_chrominanceDivisors);
   const bool vector = UsesVectorCode();
   const Stages stages = ChooseStages(vector);
-  const JpegHuffmanTable& dc_luma = m_huffman[kDcLuminance];
-  const JpegHuffmanTable& ac_luma = m_huffman[kAcLuminance];
-  const JpegHuffmanTable& dc_chroma = m_huffman[kDcChrominance];
-  const JpegHuffmanTable& ac_chroma = m_huffman[kAcChrominance];
+  const jpeg::UnitTables tables = {&m_huffman[kDcLuminance], &m_huffman[kAcLuminance],
+                                   &m_huffman[kDcChrominance], &m_huffman[kAcChrominance]};
 
   // The DC predictors start from zero in every picture.
   int last_dc[3] = {0, 0, 0};
@@ -157,9 +154,7 @@ int JpegEncoder::EncodeScan(int width, int height, FillUnitRow fill, const void*
     fill(source, vector, unit_row, &planes);
     for (int unit_column = 0; unit_column < units_across; ++unit_column) {
       stages.transform(planes, unit_column, luma, chroma, &unit);
-      for (int b = 0; b < 4; ++b) stages.code(out, unit.block[b], &last_dc[0], dc_luma, ac_luma);
-      stages.code(out, unit.block[4], &last_dc[1], dc_chroma, ac_chroma);
-      stages.code(out, unit.block[5], &last_dc[2], dc_chroma, ac_chroma);
+      stages.code(out, unit.block, last_dc, tables);
     }
     if (out.Overflowed()) return 0;
   }

@@ -108,18 +108,24 @@ TEST(JpegBlockCoder, CodesMatchTheirBitsInBothForms) {
        &encoder.Huffman(JpegEncoder::kAcChrominance)}};
   using Coder = void (*)(media::jpeg::BitWriter&, const int16_t*, int*, const JpegHuffmanTable&,
                          const JpegHuffmanTable&);
-  std::vector<Coder> coders = {media::jpeg::EncodeBlock};
+  // The plain coder takes natural order, the vector one the zigzag order its transform leaves.
+  struct Form {
+    Coder code;
+    bool zigzag;
+  };
+  std::vector<Form> coders = {{media::jpeg::EncodeBlock, false}};
 #if defined(__x86_64__)
-  if (encoder.UsesVectorCode()) coders.push_back(media::jpeg::EncodeBlockAvx2);
+  if (encoder.UsesVectorCode()) coders.push_back({media::jpeg::EncodeBlockAvx2, true});
 #endif
   for (const Block& block : Blocks()) {
     for (int component = 0; component < 2; ++component) {
       const JpegHuffmanTable& dc = *tables[component][0];
       const JpegHuffmanTable& ac = *tables[component][1];
       std::vector<uint8_t> expected = Pack(ExpectedBits(block.zigzag, 40, dc, ac));
-      int16_t natural[64];
+      int16_t natural[64], zigzag[64];
       for (int k = 0; k < 64; ++k) {
         natural[media::jpeg::kZigzagToNatural[k]] = static_cast<int16_t>(block.zigzag[k]);
+        zigzag[k] = static_cast<int16_t>(block.zigzag[k]);
       }
       for (size_t c = 0; c < coders.size(); ++c) {
         SCOPED_TRACE(testing::Message()
@@ -129,7 +135,7 @@ TEST(JpegBlockCoder, CodesMatchTheirBitsInBothForms) {
           std::vector<uint8_t> out(capacity);
           media::jpeg::BitWriter writer(out.data(), out.data() + out.size());
           int last_dc = 40;
-          coders[c](writer, natural, &last_dc, dc, ac);
+          coders[c].code(writer, coders[c].zigzag ? zigzag : natural, &last_dc, dc, ac);
           ASSERT_TRUE(writer.Finish());
           EXPECT_EQ(last_dc, block.zigzag[0]);
           out.resize(static_cast<size_t>(writer.Position() - out.data()));
