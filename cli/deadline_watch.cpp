@@ -30,12 +30,18 @@ DeadlineWatch::~DeadlineWatch() {
 
 uint32_t DeadlineWatch::Restart(uint32_t ms) {
   uint32_t deadline = 0;
+  bool sooner = false;
   {
     std::lock_guard<std::mutex> guard(m_lock);
-    m_deadline = deadline = platform::TickCount() + ms;
+    deadline = platform::TickCount() + ms;
+    sooner = !m_armed || static_cast<int32_t>(deadline - m_deadline) < 0;
+    m_deadline = deadline;
     m_armed = true;
   }
-  m_changed.notify_all();
+  // A later deadline needs no wake: the watcher, asleep until the earlier one, looks again
+  // then and sleeps on. A watch restarts the deadline with every picture, and waking the
+  // watcher each time would cost a thread switch per picture.
+  if (sooner) m_changed.notify_all();
   return deadline;
 }
 

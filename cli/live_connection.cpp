@@ -1,6 +1,7 @@
 // LiveConnection: a headless live view.
 #include "cli/live_connection.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "cli/subcommands.h"
@@ -81,9 +82,16 @@ bool LiveConnection::RunUntil(const std::function<bool()>& done, uint32_t timeou
     if (m_core->Closed()) return false;
     const uint32_t spent = platform::TicksSince(start);
     if (spent >= timeout_ms) return false;
-    m_window.RunFor(std::min<uint32_t>(20, timeout_ms - spent));
+    m_window.RunFor(std::min<uint32_t>(m_sliceMs, timeout_ms - spent));
   }
   return true;
+}
+
+void LiveConnection::WakeOnEachPicture(uint32_t slice_ms) {
+  m_sliceMs = std::max<uint32_t>(slice_ms, 1);
+  // The window outlives the core (declared before it), so the notice never reaches a window
+  // that is gone; a Quit while no loop runs only ends the next slice early.
+  m_core->Presentation().SetDecodedNotice([this] { m_window.Quit(); });
 }
 
 uint32_t LiveConnection::FailureTextId() const {

@@ -35,6 +35,10 @@ class LiveConnection {
   // Runs the window's messages and timers until `done` holds, the live view closes, or
   // `timeout_ms` pass. True when `done` held.
   bool RunUntil(const std::function<bool()>& done, uint32_t timeout_ms);
+  // For waits on pictures: every decoded picture ends RunUntil's sleep at once, so that its
+  // condition is looked at per picture, and otherwise it sleeps up to `slice_ms` between
+  // looks (instead of 20 ms) — a watch at the recorder's rate then wakes once a picture.
+  void WakeOnEachPicture(uint32_t slice_ms);
 
   // Every wait for the recorder ends by the deadline of the step under way: Connect() starts
   // it for the connect, the login and the connected sequence (and the first picture after
@@ -74,6 +78,7 @@ class LiveConnection {
   std::unique_ptr<liveview::LiveViewCore> m_core;
   std::unique_ptr<DeadlineWatch> m_deadline;
   std::string m_missing;
+  uint32_t m_sliceMs = 20;
 };
 
 // The text of a resource id as one line for standard error.

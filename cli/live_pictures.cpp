@@ -165,6 +165,9 @@ int RunWatch(std::span<char* const> arguments) {
   liveview::Presenter& presenter = c->Core().Presentation();
   // Only counted and timed, never shown: the pictures are decoded without their pixels.
   presenter.SetPicturesUnseen(true);
+  // Woken by each picture, and by the clock at most a quarter of a second apart otherwise
+  // (for the report each second and a recorder that fell silent).
+  c->WakeOnEachPicture(250);
   if (const int code = Connect(*c, view)) return code;
 
   const uint32_t firstDecoded = presenter.PicturesDecoded();

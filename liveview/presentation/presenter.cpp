@@ -96,6 +96,11 @@ void Presenter::SetPictureObserver(std::function<void(const platform::Bitmap&, b
   m_observer = std::move(observer);
 }
 
+void Presenter::SetDecodedNotice(std::function<void()> notice) {
+  std::lock_guard<std::recursive_mutex> guard(m_buffersLock);
+  m_decodedNotice = std::move(notice);
+}
+
 void Presenter::SetStillObserver(std::function<void(const uint8_t*, size_t)> observer) {
   std::lock_guard<std::recursive_mutex> guard(m_buffersLock);
   m_stillObserver = std::move(observer);
@@ -154,6 +159,7 @@ bool Presenter::DecodeInto(uint8_t* payload, size_t length, uint8_t* output, siz
   if (decoded) {
     m_picturesDecoded++;
     if (output) m_picturesMade++;
+    if (m_decodedNotice) m_decodedNotice();
   }
   return decoded;
 }

@@ -97,6 +97,9 @@ class Presenter {
   // picture made: for the command-line client, whose window nobody sees and which only counts
   // the pictures. Any thread.
   void SetPicturesUnseen(bool unseen) { m_picturesUnseen = unseen; }
+  // Called on the decoding thread after each payload that decoded, once the counts hold it:
+  // for the command-line client, which waits for pictures in a loop that nothing else wakes.
+  void SetDecodedNotice(std::function<void()> notice);
   // Called on the network thread with each still picture's JPEG bytes as received.
   void SetStillObserver(std::function<void(const uint8_t* jpeg, size_t length)> observer);
 
@@ -175,6 +178,7 @@ class Presenter {
   std::unique_ptr<platform::Font> m_messageFont;
   std::function<void(const platform::Bitmap&, bool)> m_observer;
   std::function<void(const uint8_t*, size_t)> m_stillObserver;
+  std::function<void()> m_decodedNotice;
 
   std::atomic<uint32_t> m_picturesShown{0};
   std::atomic<int> m_shownWidth{0};

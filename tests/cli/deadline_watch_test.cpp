@@ -55,6 +55,20 @@ TEST(DeadlineWatch, ASuspendedDeadlineNeverActs) {
   EXPECT_FALSE(watch.Expired());
 }
 
+// The watcher sleeps until the deadline it knows; a restart to a sooner one must wake it, or
+// it would act a minute late.
+TEST(DeadlineWatch, ARestartToASoonerDeadlineActsAtTheSoonerOne) {
+  std::atomic<int> acted{0};
+  cli::DeadlineWatch watch([&] { ++acted; });
+  watch.Restart(60000);
+  platform::SleepMs(50);  // the watcher is asleep until the minute is up
+  const uint32_t start = platform::TickCount();
+  watch.Restart(30);
+  ASSERT_TRUE(WaitUntil([&] { return acted.load() == 1; }, 10000));
+  EXPECT_LT(platform::TicksSince(start), 10000u);
+  EXPECT_TRUE(watch.Expired());
+}
+
 TEST(DeadlineWatch, DestructionDoesNotWaitForTheDeadline) {
   std::atomic<int> acted{0};
   const uint32_t start = platform::TickCount();
