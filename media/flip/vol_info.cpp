@@ -2,6 +2,7 @@
 #include "media/flip/vol_info.h"
 
 #include "media/flip/bit_source.h"
+#include "media/flip/coded_values.h"
 
 namespace media::flip {
 namespace {
@@ -11,15 +12,6 @@ constexpr uint32_t kShapeRectangular = 0;
 constexpr size_t kVbvParameterBits = 15 + 1 + 15 + 1 + 15 + 1 + 3 + 11 + 1 + 15 + 1;
 // Recorders send at most 720 x 576; a larger layer would only make the models large.
 constexpr int kMaxSize = 2048;
-
-int BitsFor(uint32_t value) {
-  int bits = 0;
-  while (value != 0) {
-    value >>= 1;
-    ++bits;
-  }
-  return bits;
-}
 
 // A quantiser matrix: up to 64 bytes, ended early by a zero.
 void SkipMatrix(BitSource& bits) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "media/flip/bit_source.h"
+#include "media/flip/coded_values.h"
 #include "media/flip/prediction.h"
 #include "media/flip/scan_order.h"
 #include "media/flip/vlc_tables.h"
@@ -19,17 +20,6 @@ constexpr int kMaxLevel = 2047;
 constexpr int kDquant[4] = {-1, -2, 1, 2};
 // intra_dc_vlc_thr: DC levels have codes of their own while the quantiser is below this.
 constexpr int kIntraDcThreshold[8] = {32, 13, 15, 17, 19, 21, 23, 1};
-
-enum MbType { kTypeInter = 0, kTypeInterQ = 1, kTypeInter4v = 2, kTypeIntra = 3, kTypeIntraQ = 4 };
-
-int BitsFor(uint32_t value) {
-  int bits = 0;
-  while (value != 0) {
-    value >>= 1;
-    ++bits;
-  }
-  return bits;
-}
 
 class Reader {
  public:

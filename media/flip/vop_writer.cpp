@@ -6,6 +6,7 @@
 
 #include "media/flip/bit_sink.h"
 #include "media/flip/bit_source.h"
+#include "media/flip/coded_values.h"
 #include "media/flip/prediction.h"
 #include "media/flip/scan_order.h"
 #include "media/flip/vlc_tables.h"
@@ -15,17 +16,6 @@ namespace {
 
 constexpr int kMaxFcode = 7;
 constexpr int kMaxDcSize = 12;
-
-enum MbType { kTypeInter = 0, kTypeInterQ = 1, kTypeInter4v = 2, kTypeIntra = 3, kTypeIntraQ = 4 };
-
-int BitsFor(int value) {
-  int bits = 0;
-  while (value != 0) {
-    value >>= 1;
-    ++bits;
-  }
-  return bits;
-}
 
 // The coded pattern: bit 5 for block 0 down to bit 0 for block 5. An intra block's DC has a
 // code of its own, so only its AC levels count.
@@ -134,7 +124,8 @@ class Writer {
     const int zeros = m_picture.type == PictureType::kIntra ? 16 : 15 + m_fcode;
     m_bits.Put(0, zeros);
     m_bits.PutBit(1);
-    m_bits.Put(static_cast<uint32_t>(first), BitsFor(m_picture.mbWidth * m_picture.mbHeight - 1));
+    m_bits.Put(static_cast<uint32_t>(first),
+               BitsFor(static_cast<uint32_t>(m_picture.mbWidth * m_picture.mbHeight - 1)));
     m_bits.Put(static_cast<uint32_t>(quant), m_vol.quantBits);
     m_bits.PutBit(0);
   }
@@ -205,7 +196,7 @@ class Writer {
     for (int b = 0; b < 6; ++b) {
       const IntraPrediction p = PredictIntra(m_picture, x, y, b);
       const int diff = mb.level[b][0] - p.dc;
-      const int size = BitsFor(std::abs(diff));
+      const int size = BitsFor(static_cast<uint32_t>(std::abs(diff)));
       if (size > kMaxDcSize) return WriteResult::kLevelRange;
       WriteCode(m_bits, b < 4 ? CodeTable::kDcSizeLuma : CodeTable::kDcSizeChroma, size);
       if (size > 0) {
