@@ -149,19 +149,22 @@ void CameraFeed::Pause(uint32_t ms) {
   m_changed.wait_for(lock, std::chrono::milliseconds(ms), [&] { return m_stop.load(); });
 }
 
-void CameraFeed::OnPicture(const platform::Bitmap& picture) {
+void CameraFeed::OnPicture(const media::PlanarPicture& picture) {
   m_decoded++;
   m_lastPictureMs = NowMs();
   // Nobody watches while the feed lingers after its last viewer: nothing to encode for.
   if (m_watchers.load() == 0) return;
-  const size_t capacity = static_cast<size_t>(picture.width) * picture.height * 3 + 4096;
+  const int height = picture.ShownHeight();
+  const size_t capacity = static_cast<size_t>(picture.width) * height * 3 + 4096;
   if (m_encodeBuffer.size() < capacity) m_encodeBuffer.resize(capacity);
   size_t length = 0;
-  if (!m_encoder.Encode(picture, m_encodeBuffer.data(), m_encodeBuffer.size(), &length)) return;
+  if (!m_encoder.EncodePlanar(picture, m_encodeBuffer.data(), m_encodeBuffer.size(), &length)) {
+    return;
+  }
   auto encoded = std::make_shared<EncodedPicture>();
   encoded->jpeg.assign(m_encodeBuffer.begin(), m_encodeBuffer.begin() + length);
   encoded->width = picture.width;
-  encoded->height = picture.height;
+  encoded->height = height;
   {
     std::lock_guard<std::mutex> guard(m_lock);
     encoded->sequence = ++m_sequence;
@@ -194,7 +197,9 @@ CameraFeed::Outcome CameraFeed::RunSession() {
   first.size = m_settings.size;
   first.quality = m_settings.quality;
   view.Logic().RequestFirstView(first);
-  view.Presentation().SetPictureObserver([this](const platform::Bitmap& picture, bool decoded) {
+  // The window has no area, so the presenter hands over the decoder's own planes: no
+  // picture goes to blue-green-red only to be turned back for the encoder.
+  view.Presentation().SetPlanarObserver([this](const media::PlanarPicture& picture, bool decoded) {
     if (decoded) OnPicture(picture);
   });
 
@@ -253,7 +258,7 @@ CameraFeed::Outcome CameraFeed::RunSession() {
       }
     }
   }
-  view.Presentation().SetPictureObserver(nullptr);
+  view.Presentation().SetPlanarObserver(nullptr);
   view.TearDown();
   return out;
 }

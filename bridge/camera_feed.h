@@ -18,6 +18,7 @@
 #include "bridge/tapped_live_view.h"
 #include "cli/recorder_cameras.h"
 #include "media/jpeg/jpeg_encoder.h"
+#include "media/planar_picture.h"
 
 namespace bridge {
 
@@ -112,7 +113,7 @@ class CameraFeed {
   Outcome RunSession();
   // Checks the camera on a connected session; false when the recorder does not offer it.
   bool Offered(TappedLiveView& view) const;
-  void OnPicture(const platform::Bitmap& picture);
+  void OnPicture(const media::PlanarPicture& picture);
   void SetStatus(FeedState state, std::string reason);
   // Sleeps up to `ms`, less when asked to stop.
   void Pause(uint32_t ms);

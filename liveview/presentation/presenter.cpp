@@ -96,6 +96,11 @@ void Presenter::SetPictureObserver(std::function<void(const platform::Bitmap&, b
   m_observer = std::move(observer);
 }
 
+void Presenter::SetPlanarObserver(std::function<void(const media::PlanarPicture&, bool)> observer) {
+  std::lock_guard<std::recursive_mutex> guard(m_buffersLock);
+  m_planarObserver = std::move(observer);
+}
+
 void Presenter::SetDecodedNotice(std::function<void()> notice) {
   std::lock_guard<std::recursive_mutex> guard(m_buffersLock);
   m_decodedNotice = std::move(notice);
@@ -133,6 +138,7 @@ int Presenter::SetupPicture(int width, int height) {
     m_decodeOutput.assign(static_cast<size_t>(width + 128) * (height + 128) * 3, 0);
     m_decoder = std::make_unique<media::StreamDecoder>(m_settings.scrambleKey, m_settings.tagMask);
     m_picture.Resize(width, height);
+    m_planes.Resize(width, height);
   } catch (const std::bad_alloc&) {
     return 1;
   }
@@ -142,15 +148,31 @@ int Presenter::SetupPicture(int width, int height) {
 }
 
 bool Presenter::PictureWanted() const {
-  if (!m_picturesUnseen.load() || m_observer || m_snapshot.Requested()) return true;
+  if (!m_picturesUnseen.load() || m_observer || m_planarObserver || m_snapshot.Requested()) {
+    return true;
+  }
   const platform::Size client = m_window.ClientSize();
   return client.width > 0 && client.height > 0;
 }
 
-bool Presenter::DecodeInto(uint8_t* payload, size_t length, uint8_t* output, size_t output_size) {
+bool Presenter::PlanesWanted() const {
+  if (!m_planarObserver || m_observer || m_planes.Empty() || m_snapshot.Requested()) return false;
+  const platform::Size client = m_window.ClientSize();
+  return client.width <= 0 || client.height <= 0;
+}
+
+bool Presenter::DecodeInto(uint8_t* payload, size_t length, uint8_t* output, size_t output_size,
+                           media::PlanarFrame* planes) {
   const auto start = std::chrono::steady_clock::now();
-  const bool decoded = (output ? m_decoder->Decode(payload, length, output, output_size)
-                               : m_decoder->DecodeUnmade(payload, length)) == 0;
+  int result = 0;
+  if (planes) {
+    result = m_decoder->DecodePlanar(payload, length, *planes);
+  } else if (output) {
+    result = m_decoder->Decode(payload, length, output, output_size);
+  } else {
+    result = m_decoder->DecodeUnmade(payload, length);
+  }
+  const bool decoded = result == 0;
   m_decodeMicroseconds +=
       static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
                                 std::chrono::steady_clock::now() - start)
@@ -158,7 +180,7 @@ bool Presenter::DecodeInto(uint8_t* payload, size_t length, uint8_t* output, siz
   m_bytesDecoded += length;
   if (decoded) {
     m_picturesDecoded++;
-    if (output) m_picturesMade++;
+    if (output || planes) m_picturesMade++;
     if (m_decodedNotice) m_decodedNotice();
   }
   return decoded;
@@ -210,21 +232,23 @@ void Presenter::PresentFromRing() {
 
   std::unique_lock<std::recursive_mutex> buffers(m_buffersLock);
   bool decoded = false;
-  const bool make = PictureWanted();
+  const bool planes = PlanesWanted();
+  const bool make = planes || PictureWanted();
   if (m_ready) {
     uint8_t* frame = ring.Slot(slot);
     decoded = DecodeInto(frame, info.frameSize, make ? m_decodeOutput.data() : nullptr,
-                         m_decodeOutput.size());
+                         m_decodeOutput.size(), planes ? &m_planes : nullptr);
     // The recorder went over to a larger picture than the one asked for: the frame that
     // announced it carries its header, so it decodes once the buffers have the new size.
     if (!decoded && SetupForRefusedSize()) {
       decoded = DecodeInto(frame, info.frameSize, make ? m_decodeOutput.data() : nullptr,
-                           m_decodeOutput.size());
+                           m_decodeOutput.size(), planes ? &m_planes : nullptr);
     }
   }
   ring.Consume();
   if (!m_ready) return;
-  if (!make) {
+  if (planes) m_planarObserver(m_planes.View(), decoded);  // the plain stream's rows as they are
+  if (!make || planes) {
     PaintPicture();  // paints nothing into a window without an area, and counts the picture
     return;
   }
@@ -271,23 +295,32 @@ void Presenter::PresentMediaPicture(const live::MediaHeader& header, uint8_t* pa
   if (!m_ready) return;
   // A picture nobody takes is decoded without its pixels, the row doubling with them; the
   // snapshot and the observer then wait for the next picture made.
-  const bool make = PictureWanted();
+  const bool planes = PlanesWanted();
+  const bool make = planes || PictureWanted();
   bool decoded = DecodeInto(payload, length, make ? m_picture.pixels.data() : nullptr,
-                            m_picture.pixels.size());
+                            m_picture.pixels.size(), planes ? &m_planes : nullptr);
   // The picture is larger than its format says: shown at the size the stream announced.
   if (!decoded && SetupForRefusedSize()) {
     decoded = DecodeInto(payload, length, make ? m_picture.pixels.data() : nullptr,
-                         m_picture.pixels.size());
+                         m_picture.pixels.size(), planes ? &m_planes : nullptr);
   }
   if (!m_ready) return;  // the new size could not be had
-  if (!make) {
+  // The doubling belongs to the 176-wide pictures of formats 21 and 22; a picture of another
+  // size under those formats is shown as it came.
+  const bool doubled = size.doubled && m_width == size.width && m_height == size.height;
+  if (planes) {
+    // The planes keep the decoder's rows; the encoder repeats them as the bitmap's doubling
+    // below does.
+    media::PlanarPicture view = m_planes.View();
+    view.repeat = doubled ? media::RowRepeat::kEvenOverOdd : media::RowRepeat::kNone;
+    m_planarObserver(view, decoded);
+  }
+  if (!make || planes) {
     buffers.unlock();
     PaintPicture();
     return;
   }
-  // The doubling belongs to the 176-wide pictures of formats 21 and 22; a picture of another
-  // size under those formats is shown as it came.
-  if (size.doubled && m_width == size.width && m_height == size.height) {
+  if (doubled) {
     const size_t row = static_cast<size_t>(m_width) * 3;
     for (int k = 0; k < m_height / 2; ++k) {
       std::memcpy(m_picture.Row(2 * k + 1), m_picture.Row(2 * k), row);

@@ -34,6 +34,7 @@
 #include "liveview/snapshot/snapshot_state.h"
 #include "media/decode/stream_decoder.h"
 #include "media/jpeg/jpeg_encoder.h"
+#include "media/planar_picture.h"
 #include "media/snapshot/utc_time.h"
 #include "platform/bitmap.h"
 #include "platform/window/font.h"
@@ -91,9 +92,17 @@ class Presenter {
   // decoded; the picture is the one about to be shown. For the command-line client.
   void SetPictureObserver(
       std::function<void(const platform::Bitmap& picture, bool decoded)> observer);
+  // Called on the decoding thread as the picture observer is, with the decoder's own planes
+  // and the rows they are shown with, for a program that encodes the pictures and shows none
+  // (the bridge): taken only while no picture observer is set, no snapshot waits and the
+  // window has no area to paint; then no picture is made into pixels, and the picture bitmap
+  // keeps the last one made. Otherwise the picture goes the usual way and this observer
+  // hears nothing of it. A still picture never comes here.
+  void SetPlanarObserver(
+      std::function<void(const media::PlanarPicture& picture, bool decoded)> observer);
   // With `unseen`, a decoded picture is made into pixels only when something takes it: a
-  // picture observer, a snapshot that waits, or a window with an area to paint. Otherwise the
-  // decoder's state moves on, every count goes on, and the picture bitmap keeps the last
+  // picture or planar observer, a snapshot that waits, or a window with an area to paint. Otherwise
+  // the decoder's state moves on, every count goes on, and the picture bitmap keeps the last
   // picture made: for the command-line client, whose window nobody sees and which only counts
   // the pictures. Any thread.
   void SetPicturesUnseen(bool unseen) { m_picturesUnseen = unseen; }
@@ -128,8 +137,12 @@ class Presenter {
 
  private:
   // The decode step shared by both roads: decodes into `output` (null: decodes without
-  // making the picture) and counts. Holds m_buffersLock.
-  bool DecodeInto(uint8_t* payload, size_t length, uint8_t* output, size_t output_size);
+  // making the picture; `planes`: decodes into them instead) and counts. Holds m_buffersLock.
+  bool DecodeInto(uint8_t* payload, size_t length, uint8_t* output, size_t output_size,
+                  media::PlanarFrame* planes = nullptr);
+  // Whether the picture about to be decoded goes to the planar observer alone (see
+  // SetPlanarObserver). Holds m_buffersLock.
+  bool PlanesWanted() const;
   // Whether the picture about to be decoded is taken by anything (see SetPicturesUnseen).
   // Holds m_buffersLock, so that no observer comes or goes before the picture is handed on.
   bool PictureWanted() const;
@@ -158,6 +171,7 @@ class Presenter {
   std::vector<uint8_t> m_decodeOutput;
   std::unique_ptr<media::StreamDecoder> m_decoder;
   platform::Bitmap m_picture;
+  media::PlanarFrame m_planes;  // the planar observer's pictures, at the set-up size
   media::JpegEncoder m_encoder;
   bool m_ready = false;
 
@@ -177,6 +191,7 @@ class Presenter {
   std::map<std::pair<int, int>, std::unique_ptr<platform::Font>> m_fonts;
   std::unique_ptr<platform::Font> m_messageFont;
   std::function<void(const platform::Bitmap&, bool)> m_observer;
+  std::function<void(const media::PlanarPicture&, bool)> m_planarObserver;
   std::function<void(const uint8_t*, size_t)> m_stillObserver;
   std::function<void()> m_decodedNotice;
 
