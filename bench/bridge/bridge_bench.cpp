@@ -58,17 +58,6 @@ constexpr int kJpegQuality = 90;  // the bridge's default
 // and every coarser scale further below.
 constexpr int kFfmpegQscale = 2;
 
-uint16_t WaitForPort(ChildProcess& child, const std::string& file) {
-  const auto deadline = Clock::now() + std::chrono::seconds(10);
-  while (Clock::now() < deadline && child.Running()) {
-    std::ifstream in(file);
-    int port = 0;
-    if (in >> port && port > 0 && port < 65536) return static_cast<uint16_t>(port);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return 0;
-}
-
 int Fail(const std::string& why) {
   std::fprintf(stderr, "bridge_bench: %s\n", why.c_str());
   return 1;
@@ -153,7 +142,7 @@ int main(int argc, char** argv) {
   auto sim = ChildProcess::Spawn({TAVIX_SIM, "--generation", generation, "--cameras",
                                   std::to_string(kCameras), "--fps", "25", "--port-file",
                                   scratch.Path() + "/sim.port"});
-  const uint16_t simPort = sim ? WaitForPort(*sim, scratch.Path() + "/sim.port") : 0;
+  const uint16_t simPort = sim ? bridge_test::PortFromFile(*sim, scratch.Path() + "/sim.port") : 0;
   if (simPort == 0) return Fail("the simulator did not start");
 
   std::vector<std::string> inputs, outputs;

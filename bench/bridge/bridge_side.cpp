@@ -20,17 +20,6 @@ namespace {
 using bridge_test::ChildProcess;
 using Clock = std::chrono::steady_clock;
 
-uint16_t WaitForPort(ChildProcess& child, const std::string& file) {
-  const auto deadline = Clock::now() + std::chrono::seconds(10);
-  while (Clock::now() < deadline && child.Running()) {
-    std::ifstream in(file);
-    int port = 0;
-    if (in >> port && port > 0 && port < 65536) return static_cast<uint16_t>(port);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return 0;
-}
-
 // The viewers and their reading threads; the destructor stops and joins every thread.
 class Viewers {
  public:
@@ -112,7 +101,7 @@ std::optional<ServingFigures> ServeWithBridge(const BridgeRun& run, StalledFigur
        std::to_string(run.jpegQuality)},
       {"TAVIX_PASSWORD=1234"});
   AllowCallingThread(run.supportCpus);
-  const uint16_t port = bridge ? WaitForPort(*bridge, portFile) : 0;
+  const uint16_t port = bridge ? bridge_test::PortFromFile(*bridge, portFile) : 0;
   if (port == 0) {
     *why = "the bridge did not start" + (bridge ? ": " + bridge->Err() : std::string());
     return std::nullopt;

@@ -37,18 +37,6 @@ bool OnPath(const std::string& program) {
   return false;
 }
 
-// The program's port, from its port file, within ten seconds.
-uint16_t PortOf(ChildProcess& child, const std::string& port_file) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (std::chrono::steady_clock::now() < deadline && child.Running()) {
-    std::ifstream in(port_file);
-    int port = 0;
-    if (in >> port && port > 0 && port < 65536) return static_cast<uint16_t>(port);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return 0;
-}
-
 struct Picture {
   int width = 0;
   int height = 0;
@@ -201,14 +189,14 @@ TEST_P(BridgePage, ChromiumShowsEveryCameraMoving) {
   auto sim = ChildProcess::Spawn({TAVIX_SIM, "--generation", GetParam(), "--cameras",
                                   std::to_string(kCameras), "--port-file", m_folder + "/sim"});
   ASSERT_NE(sim, nullptr);
-  const uint16_t simPort = PortOf(*sim, m_folder + "/sim");
+  const uint16_t simPort = bridge_test::PortFromFile(*sim, m_folder + "/sim");
   ASSERT_NE(simPort, 0) << sim->Err();
   auto bridge = ChildProcess::Spawn(
       {TAVIX_BRIDGE, "--recorder", "127.0.0.1:" + std::to_string(simPort), "--user", "admin",
        "--listen", "127.0.0.1:0", "--port-file", m_folder + "/bridge"},
       {"TAVIX_PASSWORD=1234"});
   ASSERT_NE(bridge, nullptr);
-  const uint16_t port = PortOf(*bridge, m_folder + "/bridge");
+  const uint16_t port = bridge_test::PortFromFile(*bridge, m_folder + "/bridge");
   ASSERT_NE(port, 0) << bridge->Err();
   const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/";
 

@@ -90,18 +90,6 @@ TEST(BridgeProgram, RefusesAtStartWhatWouldExposeOrLeakASecret) {
   std::remove(open.c_str());
 }
 
-// The program's port, from its port file, within ten seconds.
-uint16_t PortOf(ChildProcess& child, const std::string& port_file) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (std::chrono::steady_clock::now() < deadline && child.Running()) {
-    std::ifstream in(port_file);
-    int port = 0;
-    if (in >> port && port > 0) return static_cast<uint16_t>(port);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return 0;
-}
-
 // curl's status code for `url` with `options`.
 std::string CurlStatus(const std::string& options, const std::string& url) {
   auto curl = ChildProcess::Spawn({"curl", "-s", "-o", "/dev/null", "-m", "30", "-w",
@@ -125,7 +113,7 @@ TEST(BridgeProgram, CurlGetsInWithTheCredentialsFromAPasswordFileOnly) {
                                      "--http-user", "viewer", "--http-password-file", passwordFile},
                                     {"TAVIX_PASSWORD=1234"});
   ASSERT_NE(bridge, nullptr);
-  const uint16_t port = PortOf(*bridge, portFile);
+  const uint16_t port = bridge_test::PortFromFile(*bridge, portFile);
   ASSERT_NE(port, 0) << bridge->Err();
   const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/camera/1/snapshot.jpg";
   EXPECT_EQ(CurlStatus("", url), "401");

@@ -138,4 +138,15 @@ uint16_t FreeLoopbackPort() {
   return port;
 }
 
+uint16_t PortFromFile(ChildProcess& child, const std::string& port_file) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < deadline && child.Running()) {
+    std::ifstream in(port_file);
+    int port = 0;
+    if (in >> port && port > 0 && port < 65536) return static_cast<uint16_t>(port);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return 0;
+}
+
 }  // namespace bridge_test

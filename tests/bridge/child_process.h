@@ -56,4 +56,8 @@ class ChildProcess {
 // A port on 127.0.0.1 that was free a moment ago.
 uint16_t FreeLoopbackPort();
 
+// The port `child` writes into `port_file` once it listens, within ten seconds; 0 when it
+// ended first or wrote none.
+uint16_t PortFromFile(ChildProcess& child, const std::string& port_file);
+
 }  // namespace bridge_test

@@ -14,6 +14,7 @@
 #include "sim/camera/test_pattern.h"
 #include "sim/camera/xvid_encoder.h"
 #include "tests/playback_export/picture_check.h"
+#include "tests/playback_export/upright_check.h"
 #include "tests/support/container_probe.h"
 
 namespace {
@@ -118,20 +119,6 @@ TEST(PictureRecorder, BeginsAtTheFirstKeyPictureAndKeepsEveryPicturesTimeInOrder
   }
 }
 
-// The first picture as ffmpeg shows it holds the camera-number box where the pattern has it at
-// the top, and clearly not the pattern upside down.
-void ExpectTopRowsOfThePattern(const std::string& path, int width, int height) {
-  const std::string jpeg = path + ".jpg";
-  ASSERT_TRUE(testing_support::FirstPictureAsJpeg(path, jpeg));
-  tavix_test::DecodedJpeg picture;
-  ASSERT_TRUE(tavix_test::DecodeJpegFile(jpeg, &picture));
-  const double upright = tavix_test::NumberBoxDifference(picture, width, height, 1, 0, false);
-  const double flipped = tavix_test::NumberBoxDifference(picture, width, height, 1, 0, true);
-  EXPECT_LT(upright, 20.0);
-  EXPECT_GT(flipped, upright + 20.0);
-  std::filesystem::remove(jpeg);
-}
-
 struct ShapeCase {
   const char* name;
   sim::PayloadKind kind;
@@ -165,7 +152,7 @@ TEST(PictureRecorder, PicturesAreUprightInBothFormatsWithTheirPixelShape) {
       EXPECT_FALSE(facts.turnedOver);
       EXPECT_EQ(facts.sampleAspect, c.aspect);
       EXPECT_EQ(facts.frames, 3);
-      ExpectTopRowsOfThePattern(path, c.width, c.height);
+      tavix_test::ExpectFirstPictureUpright(path, c.width, c.height);
       std::filesystem::remove(path);
     }
   }

@@ -15,6 +15,7 @@
 #include "sim/playback/playback_service.h"
 #include "sim/playback/synthetic_recorded_pictures.h"
 #include "tests/playback_export/picture_check.h"
+#include "tests/playback_export/upright_check.h"
 #include "tests/support/container_probe.h"
 #include "tests/support/run_command.h"
 
@@ -51,20 +52,6 @@ std::string FreshFile(const std::string& name) {
       testing::TempDir() + "/container_export_" + std::to_string(::getpid()) + "_" + name;
   std::filesystem::remove(path);
   return path;
-}
-
-// The first picture as ffmpeg shows it, compared with the camera's pattern: upright when the
-// number box matches, and clearly so against the pattern upside down.
-void ExpectUpright(const std::string& file, int width, int height) {
-  const std::string jpeg = file + ".jpg";
-  ASSERT_TRUE(testing_support::FirstPictureAsJpeg(file, jpeg));
-  tavix_test::DecodedJpeg picture;
-  ASSERT_TRUE(tavix_test::DecodeJpegFile(jpeg, &picture));
-  const double upright = tavix_test::NumberBoxDifference(picture, width, height, 1, 0, false);
-  const double flipped = tavix_test::NumberBoxDifference(picture, width, height, 1, 0, true);
-  EXPECT_LT(upright, 20.0);
-  EXPECT_GT(flipped, upright + 20.0);
-  std::filesystem::remove(jpeg);
 }
 
 // ffprobe finds `pictures` MPEG-4 pictures of the size over `seconds`, and ffmpeg decodes
@@ -115,7 +102,7 @@ TEST(TavixctlContainerExport, EveryPictureOfTheRecordingAtItsTimeInBothFormats) 
           << r.out;
       EXPECT_NE(r.out.find("\"file\":"), std::string::npos) << r.out;
       ExpectPlayable(file, c.width, c.height, c.pictures, c.seconds, c.aspect);
-      ExpectUpright(file, c.width, c.height);
+      tavix_test::ExpectFirstPictureUpright(file, c.width, c.height);
       EXPECT_FALSE(std::filesystem::exists(file + ".part"));
       EXPECT_EQ(service->OpenFileCount(), 0u) << "the recording is closed at the end";
       std::filesystem::remove(file);
@@ -155,7 +142,7 @@ TEST(TavixctlContainerExport, EveryPayloadFormComesOutAsAStreamAnyDecoderReads) 
                     file);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     ExpectPlayable(file, 176, 144, 25, 25.0);
-    ExpectUpright(file, 176, 144);
+    tavix_test::ExpectFirstPictureUpright(file, 176, 144);
     std::filesystem::remove(file);
   }
 }
