@@ -18,6 +18,7 @@
 #include "platform/window/headless_window.h"
 #include "sim/camera/synthetic_camera.h"
 #include "tests/decode/clip_support.h"
+#include "tests/presentation_media/picture_input.h"
 
 namespace {
 
@@ -42,14 +43,7 @@ struct Fixture {
   // Sends `coded` under a header of `format`, with room around it as the media input buffer
   // has.
   void Send(uint8_t format, const std::vector<uint8_t>& coded, uint8_t kind = 0) {
-    std::vector<uint8_t> buffer(coded.size() + 32);
-    std::copy(coded.begin(), coded.end(), buffer.begin() + 16);
-    live::MediaHeader header;
-    header.magic = live::kMediaMagic;
-    header.totalLength = static_cast<uint32_t>(36 + coded.size());
-    header.format = format;
-    header.kind = kind;
-    presenter->PresentMediaPicture(header, buffer.data() + 16, coded.size());
+    presentation_test::PresentAsMedia(*presenter, format, coded, kind);
     window.ProcessPending();
   }
 };

@@ -13,6 +13,7 @@
 #include "media/decode/vol_header.h"
 #include "platform/window/headless_window.h"
 #include "sim/camera/synthetic_camera.h"
+#include "tests/presentation_media/picture_input.h"
 
 namespace {
 
@@ -44,23 +45,9 @@ struct Presentation {
   // recorder does that has changed its picture without changing the format byte.
   void Show(const Bytes& coded) {
     if (road == Road::kPlainRing) {
-      live::StreamRing& ring = session.buffer->ring;
-      ASSERT_LT(coded.size(), live::StreamRing::kSlotSize);
-      const uint32_t slot = ring.WriteCount();
-      std::memcpy(ring.Slot(slot), coded.data(), coded.size());
-      ring.Info(slot).frameSize = static_cast<uint32_t>(coded.size());
-      ring.Info(slot).time = live::TimeRecord{};  // all due at once
-      ring.Publish();
-      presenter->PresentFromRing();
-      ASSERT_EQ(ring.ReadCount(), ring.WriteCount()) << "the frame was taken";
+      presentation_test::PresentFromRing(session, *presenter, coded);
     } else {
-      Bytes buffer(coded.size() + 32);
-      std::copy(coded.begin(), coded.end(), buffer.begin() + 16);
-      live::MediaHeader header;
-      header.magic = live::kMediaMagic;
-      header.totalLength = static_cast<uint32_t>(36 + coded.size());
-      header.format = live::kFormat176x144;
-      presenter->PresentMediaPicture(header, buffer.data() + 16, coded.size());
+      presentation_test::PresentAsMedia(*presenter, live::kFormat176x144, coded);
     }
     window.ProcessPending();
   }

@@ -13,6 +13,7 @@
 #include "platform/files/device_path.h"
 #include "platform/window/headless_window.h"
 #include "sim/camera/synthetic_camera.h"
+#include "tests/presentation_media/picture_input.h"
 
 namespace {
 
@@ -30,13 +31,7 @@ struct Fixture {
 
   // One coded picture of `format` handed over as the media reader does.
   void Send(uint8_t format, const std::vector<uint8_t>& coded) {
-    std::vector<uint8_t> buffer(coded.size() + 32);
-    std::copy(coded.begin(), coded.end(), buffer.begin() + 16);
-    live::MediaHeader header;
-    header.magic = live::kMediaMagic;
-    header.totalLength = static_cast<uint32_t>(36 + coded.size());
-    header.format = format;
-    presenter->PresentMediaPicture(header, buffer.data() + 16, coded.size());
+    presentation_test::PresentAsMedia(*presenter, format, coded);
     window.ProcessPending();
   }
 
