@@ -8,6 +8,16 @@
 
 namespace media {
 
+namespace {
+
+// The part of `r` inside a width x height picture (empty when none is).
+MaskRect Clipped(const MaskRect& r, int width, int height) {
+  return MaskRect{std::clamp(r.left, 0, width), std::clamp(r.top, 0, height),
+                  std::clamp(r.right, 0, width), std::clamp(r.bottom, 0, height)};
+}
+
+}  // namespace
+
 void MaskArea::Take(const uint8_t* data, size_t length, int turnHeight) {
   m_rects.clear();
   length = std::min(length, kMaxBytes);
@@ -33,11 +43,8 @@ void MaskArea::Take(const uint8_t* data, size_t length, int turnHeight) {
 void MaskArea::Paint(uint8_t* pixels, int width, int height) const {
   if (pixels == nullptr || width <= 0 || height <= 0) return;
   const size_t stride = static_cast<size_t>(width) * 3;
-  for (const MaskRect& r : m_rects) {
-    const int left = std::clamp(r.left, 0, width);
-    const int right = std::clamp(r.right, 0, width);
-    const int top = std::clamp(r.top, 0, height);
-    const int bottom = std::clamp(r.bottom, 0, height);
+  for (const MaskRect& rect : m_rects) {
+    const auto [left, top, right, bottom] = Clipped(rect, width, height);
     if (right <= left || bottom <= top) continue;
     for (int y = top; y < bottom; ++y) {
       std::memset(pixels + y * stride + static_cast<size_t>(left) * 3, 0,
@@ -49,11 +56,8 @@ void MaskArea::Paint(uint8_t* pixels, int width, int height) const {
 void MaskArea::PaintPlanar(uint8_t* y, size_t yStride, uint8_t* cb, uint8_t* cr,
                            size_t chromaStride, int width, int height) const {
   if (y == nullptr || cb == nullptr || cr == nullptr || width <= 0 || height <= 0) return;
-  for (const MaskRect& r : m_rects) {
-    const int left = std::clamp(r.left, 0, width);
-    const int right = std::clamp(r.right, 0, width);
-    const int top = std::clamp(r.top, 0, height);
-    const int bottom = std::clamp(r.bottom, 0, height);
+  for (const MaskRect& rect : m_rects) {
+    const auto [left, top, right, bottom] = Clipped(rect, width, height);
     if (right <= left || bottom <= top) continue;
     for (int row = top; row < bottom; ++row) {
       std::memset(y + row * yStride + static_cast<size_t>(left), 16,
