@@ -47,7 +47,7 @@ struct PlanarFrame {
   size_t YStride() const { return static_cast<size_t>(width); }
   size_t ChromaStride() const { return static_cast<size_t>(width + 1) / 2; }
   size_t YBytes() const { return YStride() * static_cast<size_t>(height); }
-  size_t ChromaBytes() const { return ChromaStride() * static_cast<size_t>(height + 1) / 2; }
+  size_t ChromaBytes() const { return ChromaStride() * (static_cast<size_t>(height + 1) / 2); }
   bool Empty() const { return bytes.empty(); }
 
   uint8_t* Y() { return bytes.data(); }

@@ -6,8 +6,7 @@
 namespace playback {
 
 int DisplayHeight(int width, int height) {
-  if (width == 720 && (height == 240 || height == 288)) return 2 * height;
-  return height;
+  return RowRepeatFor(width, height) == media::RowRepeat::kDoubled ? 2 * height : height;
 }
 
 void DoubleRows(platform::Bitmap& bitmap, int decoded_rows) {
@@ -27,10 +26,15 @@ void CopyEvenRowsOverOdd(platform::Bitmap& bitmap) {
 }
 
 void RepairLines(platform::Bitmap& bitmap, int setup_width, int setup_height) {
-  if (setup_width == 720 && (setup_height == 240 || setup_height == 288)) {
-    DoubleRows(bitmap, setup_height);
-  } else if (setup_width == 176 && (setup_height == 144 || setup_height == 112)) {
-    CopyEvenRowsOverOdd(bitmap);
+  switch (RowRepeatFor(setup_width, setup_height)) {
+    case media::RowRepeat::kDoubled:
+      DoubleRows(bitmap, setup_height);
+      break;
+    case media::RowRepeat::kEvenOverOdd:
+      CopyEvenRowsOverOdd(bitmap);
+      break;
+    case media::RowRepeat::kNone:
+      break;
   }
 }
 

@@ -36,20 +36,10 @@ void FetchRow(const uint8_t* source, int real, int count, const std::array<int16
 
 void FetchUnitRow(const PlanarPicture& picture, int unit_row, const UnitRowPlanes& planes) {
   const WideningTables& tables = Tables();
-  const int chroma_real = (picture.width + 1) / 2;
-  for (int i = 0; i < 16; ++i) {
-    const int row = LumaRowOf(picture, unit_row * 16 + i);
-    FetchRow(picture.y + static_cast<size_t>(row) * picture.yStride, picture.width,
-             planes.luma_stride, tables.luma, planes.y + i * planes.luma_stride);
-  }
-  for (int i = 0; i < 8; ++i) {
-    const size_t offset =
-        static_cast<size_t>(ChromaRowOf(picture, unit_row * 8 + i)) * picture.chromaStride;
-    FetchRow(picture.cb + offset, chroma_real, planes.chroma_stride, tables.chroma,
-             planes.cb + i * planes.chroma_stride);
-    FetchRow(picture.cr + offset, chroma_real, planes.chroma_stride, tables.chroma,
-             planes.cr + i * planes.chroma_stride);
-  }
+  ForEachUnitRowRow(picture, unit_row, planes,
+                    [&](const uint8_t* source, int real, int count, bool luma, int16_t* out) {
+                      FetchRow(source, real, count, luma ? tables.luma : tables.chroma, out);
+                    });
 }
 
 }  // namespace media::jpeg

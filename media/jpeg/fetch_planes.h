@@ -2,6 +2,7 @@
 // only the widening of limited-range samples to the full range a JFIF file holds.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "media/jpeg/sample_planes.h"
@@ -48,6 +49,29 @@ inline int LumaRowOf(const PlanarPicture& picture, int y) {
 // blue-green-red road samples its chroma from.
 inline int ChromaRowOf(const PlanarPicture& picture, int k) {
   return LumaRowOf(picture, 2 * k) / 2;
+}
+
+// Hands every row of unit row `unit_row` to `fetch(source, real, count, luma, out)`: the 16
+// luma rows, then the 8 rows of Cb and of Cr, with the samples the picture has (`real`) and
+// the row's length in `planes` (`count`), the plane rows chosen as LumaRowOf and ChromaRowOf
+// say. The part both forms of FetchUnitRow share.
+template <typename FetchRowFn>
+void ForEachUnitRowRow(const PlanarPicture& picture, int unit_row, const UnitRowPlanes& planes,
+                       FetchRowFn fetch) {
+  const int chroma_real = (picture.width + 1) / 2;
+  for (int i = 0; i < 16; ++i) {
+    const int row = LumaRowOf(picture, unit_row * 16 + i);
+    fetch(picture.y + static_cast<size_t>(row) * picture.yStride, picture.width, planes.luma_stride,
+          true, planes.y + i * planes.luma_stride);
+  }
+  for (int i = 0; i < 8; ++i) {
+    const size_t offset =
+        static_cast<size_t>(ChromaRowOf(picture, unit_row * 8 + i)) * picture.chromaStride;
+    fetch(picture.cb + offset, chroma_real, planes.chroma_stride, false,
+          planes.cb + i * planes.chroma_stride);
+    fetch(picture.cr + offset, chroma_real, planes.chroma_stride, false,
+          planes.cr + i * planes.chroma_stride);
+  }
 }
 
 // Fills `planes` for unit row `unit_row` from the planes of a picture the encoder has

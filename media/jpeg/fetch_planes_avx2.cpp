@@ -43,20 +43,10 @@ TAVIX_AVX2 void FetchRow(const uint8_t* source, int real, int count, Plane plane
 
 TAVIX_AVX2 void FetchUnitRowAvx2(const PlanarPicture& picture, int unit_row,
                                  const UnitRowPlanes& planes) {
-  const int chroma_real = (picture.width + 1) / 2;
-  for (int i = 0; i < 16; ++i) {
-    const int row = LumaRowOf(picture, unit_row * 16 + i);
-    FetchRow(picture.y + static_cast<size_t>(row) * picture.yStride, picture.width,
-             planes.luma_stride, Plane::kLuma, planes.y + i * planes.luma_stride);
-  }
-  for (int i = 0; i < 8; ++i) {
-    const size_t offset =
-        static_cast<size_t>(ChromaRowOf(picture, unit_row * 8 + i)) * picture.chromaStride;
-    FetchRow(picture.cb + offset, chroma_real, planes.chroma_stride, Plane::kChroma,
-             planes.cb + i * planes.chroma_stride);
-    FetchRow(picture.cr + offset, chroma_real, planes.chroma_stride, Plane::kChroma,
-             planes.cr + i * planes.chroma_stride);
-  }
+  ForEachUnitRowRow(picture, unit_row, planes,
+                    [](const uint8_t* source, int real, int count, bool luma, int16_t* out) {
+                      FetchRow(source, real, count, luma ? Plane::kLuma : Plane::kChroma, out);
+                    });
 }
 
 }  // namespace media::jpeg
