@@ -10,9 +10,18 @@
 namespace media::flip {
 namespace {
 
+constexpr uint32_t BitsOf(std::string_view text) {
+  uint32_t value = 0;
+  for (char c : text) value = (value << 1) | (c == '1' ? 1u : 0u);
+  return value;
+}
+
+// Each code's bits as a number too, worked out with the table, so that reading and writing
+// compare and put numbers rather than parse the strings for every code.
 struct ShortCode {
   int value;
   std::string_view bits;
+  uint32_t code = BitsOf(bits);
 };
 
 constexpr ShortCode kIntraMcbpc[] = {
@@ -97,6 +106,7 @@ struct RunLevelCode {
   int run;
   int level;
   std::string_view bits;  // without the sign bit that follows
+  uint32_t code = BitsOf(bits);
 };
 
 constexpr RunLevelCode kIntraCodes[] = {
@@ -309,23 +319,18 @@ constexpr RunLevelCode kInterCodes[] = {
 };
 
 constexpr std::string_view kEscape = "0000011";
+constexpr uint32_t kEscapeCode = BitsOf(kEscape);
 constexpr int kLongestCoefficientCode = 12;
 constexpr int kMaxRun = 64;
 constexpr int kMaxTableLevel = 27;
 constexpr int kMaxEscapeLevel = 2047;
-
-constexpr uint32_t BitsOf(std::string_view text) {
-  uint32_t value = 0;
-  for (char c : text) value = (value << 1) | (c == '1' ? 1u : 0u);
-  return value;
-}
 
 template <size_t N>
 int ReadShort(BitSource& bits, const ShortCode (&table)[N]) {
   const uint32_t window = bits.Peek(12);
   for (const ShortCode& code : table) {
     const int length = static_cast<int>(code.bits.size());
-    if ((window >> (12 - length)) == BitsOf(code.bits)) {
+    if ((window >> (12 - length)) == code.code) {
       bits.Skip(static_cast<size_t>(length));
       return code.value;
     }
@@ -337,7 +342,7 @@ template <size_t N>
 bool WriteShort(BitSink& bits, const ShortCode (&table)[N], int value) {
   for (const ShortCode& code : table) {
     if (code.value == value) {
-      bits.Put(BitsOf(code.bits), static_cast<int>(code.bits.size()));
+      bits.Put(code.code, static_cast<int>(code.bits.size()));
       return true;
     }
   }
@@ -418,7 +423,7 @@ const RunLevelCode* Find(const CoefficientLookup& lookup, int last, int run, int
 }
 
 void PutEvent(BitSink& bits, const RunLevelCode& code, bool negative) {
-  bits.Put(BitsOf(code.bits), static_cast<int>(code.bits.size()));
+  bits.Put(code.code, static_cast<int>(code.bits.size()));
   bits.PutBit(negative ? 1 : 0);
 }
 
@@ -507,7 +512,7 @@ bool WriteCoefficient(BitSink& bits, BlockKind kind, const CoefficientEvent& eve
   const int levelLeft = level - lookup.maxLevel[last][event.run];
   if (lookup.maxLevel[last][event.run] > 0) {
     if (const RunLevelCode* code = Find(lookup, last, event.run, levelLeft)) {
-      bits.Put(BitsOf(kEscape), static_cast<int>(kEscape.size()));
+      bits.Put(kEscapeCode, static_cast<int>(kEscape.size()));
       bits.PutBit(0);
       PutEvent(bits, *code, negative);
       return true;
@@ -516,13 +521,13 @@ bool WriteCoefficient(BitSink& bits, BlockKind kind, const CoefficientEvent& eve
   if (level <= kMaxTableLevel && lookup.maxRun[last][level] >= 0) {
     const int runLeft = event.run - lookup.maxRun[last][level] - 1;
     if (const RunLevelCode* code = Find(lookup, last, runLeft, level)) {
-      bits.Put(BitsOf(kEscape), static_cast<int>(kEscape.size()));
+      bits.Put(kEscapeCode, static_cast<int>(kEscape.size()));
       bits.Put(0b10, 2);
       PutEvent(bits, *code, negative);
       return true;
     }
   }
-  bits.Put(BitsOf(kEscape), static_cast<int>(kEscape.size()));
+  bits.Put(kEscapeCode, static_cast<int>(kEscape.size()));
   bits.Put(0b11, 2);
   bits.PutBit(static_cast<uint32_t>(last));
   bits.Put(static_cast<uint32_t>(event.run), 6);

@@ -56,8 +56,9 @@ std::optional<VolInfo> ReadVolInfo(const uint8_t* data, size_t size) {
   bits.Skip(1);                                                 // obmc_disable
   if (bits.Read(verId == 1 ? 1 : 2) != 0) return std::nullopt;  // sprite_enable
   if (bits.Read(1) != 0) {                                      // not_8_bit
+    // Quantisers of another width than 5 bits are refused: the rewrite assumes 1..31.
     vol.quantBits = static_cast<int>(bits.Read(4));
-    if (bits.Read(4) != 8 || vol.quantBits < 3 || vol.quantBits > 9) return std::nullopt;
+    if (bits.Read(4) != 8 || vol.quantBits != 5) return std::nullopt;
   }
   if (bits.Read(1) != 0) {                    // quant_type
     if (bits.Read(1) != 0) SkipMatrix(bits);  // load_intra_quant_mat
