@@ -42,7 +42,7 @@ liveview::PresenterSettings PresenterSettingsFor(const ConnectSettings& settings
 }  // namespace
 
 ImgViewDlg::ImgViewDlg(const ConnectSettings& settings, QWidget* parent)
-    : QDialog(parent), m_picture(new platform::QtWindow(this)) {
+    : QDialog(parent), m_picture(new platform::QtWindow(this, platform::PictureScaling::kOnDisplay)) {
   // The template has no title; the main window's says "Tavix Live" meanwhile. Its controls
   // lie on the picture area, which fills the dialog.
   platform::BuildDialog(*res::FindDialogTemplate(res::kLiveViewTemplate), *this, m_picture);

@@ -85,7 +85,7 @@ QTreeWidgetItem* AddDayNode(const playback::DayNode& node, QTreeWidgetItem* pare
 
 RpbDlg::RpbDlg(const ConnectSettings& settings, QWidget* parent)
     : QDialog(parent),
-      m_picture(new platform::QtWindow(this)),
+      m_picture(new platform::QtWindow(this, platform::PictureScaling::kOnDisplay)),
       m_toolbar(new QToolBar(this)),
       m_connecting(new QLabel(m_picture)),
       m_waitingNote(new QLabel(m_picture)),

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QPixmap>
+#include <QScreen>
 #include <QWidget>
 
 namespace app {
@@ -10,7 +11,14 @@ namespace app {
 bool SaveFrontWindow(const QString& file, QWidget* fallback) {
   QWidget* front = QApplication::activeModalWidget();
   if (!front) front = fallback;
-  return front && front->grab().save(file);
+  if (!front) return false;
+  // On an X display the pictures are drawn by the display itself, so the window is taken
+  // from the screen there, as the user sees it.
+  if (QGuiApplication::platformName() == QLatin1String("xcb") && front->screen()) {
+    const QPixmap shot = front->screen()->grabWindow(front->winId());
+    if (!shot.isNull()) return shot.save(file);
+  }
+  return front->grab().save(file);
 }
 
 }  // namespace app

@@ -50,24 +50,35 @@ void DrawCameraNameOverlay(const platform::Canvas& canvas, platform::Font& font,
   platform::DrawText(canvas, font, name, line, platform::TextAlign::kLeftTop, colour);
 }
 
-void DrawHighlightOverlay(const platform::Canvas& canvas, const Placement& place, int cells,
-                          int position) {
-  if (position < 0 || position >= cells) return;
+Rect HighlightCell(const Placement& place, int cells, int position) {
+  if (position < 0 || position >= cells) return {};
   const CellRects grid = ClientCellRects(place);
-  Rect cell;
   switch (cells) {
     case 4:
-      cell = grid.grid2[position];
-      break;
+      return grid.grid2[position];
     case 9:
-      cell = grid.grid3[position];
-      break;
+      return grid.grid3[position];
     case 16:
-      cell = grid.grid4[position];
-      break;
+      return grid.grid4[position];
     default:
-      return;
+      return {};
   }
+}
+
+std::array<Rect, 4> HighlightStrips(const Placement& place, int cells, int position) {
+  const Rect cell = HighlightCell(place, cells, position);
+  if (cell.IsEmpty()) return {};
+  const int t = HighlightThickness(place);
+  return {Rect{cell.left, cell.top, cell.right, cell.top + t},
+          Rect{cell.left, cell.bottom - t, cell.right, cell.bottom},
+          Rect{cell.left, cell.top, cell.left + t, cell.bottom},
+          Rect{cell.right - t, cell.top, cell.right, cell.bottom}};
+}
+
+void DrawHighlightOverlay(const platform::Canvas& canvas, const Placement& place, int cells,
+                          int position) {
+  const Rect cell = HighlightCell(place, cells, position);
+  if (cell.IsEmpty()) return;
   platform::FrameRect(canvas, cell, HighlightThickness(place), kRed);
 }
 

@@ -2,6 +2,7 @@
 // camera name and the split view's highlight, both at the window's resolution.
 #pragma once
 
+#include <array>
 #include <string_view>
 
 #include "liveview/presentation/geometry.h"
@@ -32,6 +33,13 @@ Rect CameraNameBacking(const Placement& place, int advance, int cell_height);
 // above it or on the margins.
 void DrawCameraNameOverlay(const platform::Canvas& canvas, platform::Font& font,
                            std::string_view name, const Placement& place, platform::Rgb colour);
+
+// The split-view cell at `position` of `cells` (4, 9 or 16) that the highlight frames; empty
+// for any other count or position.
+Rect HighlightCell(const Placement& place, int cells, int position);
+// The four sides of that frame, as DrawHighlightOverlay draws them; all empty when there is
+// no cell.
+std::array<Rect, 4> HighlightStrips(const Placement& place, int cells, int position);
 
 // Draws the red highlight frame inside the cell at row-major `position` of a split view of
 // `cells` cells (4, 9 or 16) over the picture fitted at `place`. Nothing for another count or a

@@ -11,7 +11,6 @@
 #include "media/snapshot/snapshot_file.h"
 #include "platform/tick.h"
 #include "platform/window/painter.h"
-#include "platform/window/stretch.h"
 #include "platform/window/text.h"
 #include "resources/string_table.h"
 
@@ -359,19 +358,28 @@ platform::Font* Presenter::FontFor(int height, int escapement) {
 }
 
 // The overlays go on the window after the stretch, at the window's resolution: drawn into the
-// recorder's small picture they would be scaled with it, blurred and out of proportion.
-void Presenter::DrawOverlays(const platform::Canvas& canvas, const ViewFacts& facts,
+// recorder's small picture they would be scaled with it, blurred and out of proportion. Each is
+// drawn over the picture's pixels in its own rectangle alone, so that a display scaling the
+// picture has the rest of it to itself.
+void Presenter::DrawOverlays(platform::ScreenLock& screen, const ViewFacts& facts,
                              const Placement& place) {
   const int position = HighlightPosition(facts.splitCells, m_session.selectedSubPicture.load(),
                                          m_session.rotated.load() != 0);
-  if (position >= 0) DrawHighlightOverlay(canvas, place, facts.splitCells, position);
+  if (position >= 0) {
+    platform::Canvas frame;
+    for (const Rect& side : HighlightStrips(place, facts.splitCells, position))
+      frame = screen.CanvasOver(side);
+    DrawHighlightOverlay(frame, place, facts.splitCells, position);
+  }
   if (facts.selection < 0 || facts.selection >= facts.cameraCount || facts.cameraName.empty())
     return;
   // Upright whichever way the picture is turned: the name is read, not part of the scene.
   platform::Font* font = FontFor(CameraNameHeight(place), 0);
   if (!font) return;
   const platform::Rgb colour = m_session.highlightFlag.load() ? kRed : kBlue;
-  DrawCameraNameOverlay(canvas, *font, facts.cameraName, place, colour);
+  const Rect backing = CameraNameBacking(place, platform::TextAdvance(*font, facts.cameraName),
+                                         font->CellHeight());
+  DrawCameraNameOverlay(screen.CanvasOver(backing), *font, facts.cameraName, place, colour);
 }
 
 void Presenter::PaintPicture() {
@@ -401,13 +409,15 @@ void Presenter::PaintPicture() {
   const bool visible = client.width > 0 && client.height > 0;
   if (visible &&
       (m_marginsStale.exchange(false) || place != LastPlacement() || client != m_paintedClient)) {
+    const platform::Canvas around =
+        screen.CanvasAround({place.x, place.y, place.x + place.w, place.y + place.h});
     for (const Rect& strip : MarginStrips({0, 0, client.width, client.height}, place))
-      platform::FillRect(screen.GetCanvas(), strip, kWindowFrame);
+      platform::FillRect(around, strip, kWindowFrame);
     m_paintedClient = client;
   }
   if (visible) {
-    platform::SmoothStretchToScreen(screen.Image(), m_picture, place.x, place.y, place.w, place.h);
-    DrawOverlays(screen.GetCanvas(), facts, place);
+    screen.PlacePicture(m_picture, place.x, place.y, place.w, place.h);
+    DrawOverlays(screen, facts, place);
   }
   m_shownWidth = m_picture.width;
   m_shownHeight = m_picture.height;

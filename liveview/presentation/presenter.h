@@ -155,7 +155,7 @@ class Presenter {
   void SaveRequestedSnapshot(const uint8_t* pixels);
   void SaveSnapshot(const uint8_t* pixels, int width, int height);
   // The split-view highlight and the camera name over the picture just put at `place`.
-  void DrawOverlays(const platform::Canvas& canvas, const ViewFacts& facts, const Placement& place);
+  void DrawOverlays(platform::ScreenLock& screen, const ViewFacts& facts, const Placement& place);
   platform::Font* FontFor(int height, int escapement);
   ViewFacts Facts() const;
 

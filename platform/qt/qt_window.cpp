@@ -10,8 +10,14 @@
 #include <QThread>
 #include <QTimer>
 
-#include <algorithm>
+#include <QGuiApplication>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/qt/display_scaler.h"
 #include "platform/window/screen_words.h"
 
 namespace platform {
@@ -21,18 +27,78 @@ namespace {
 // The old system's timers could not tick faster than this.
 constexpr uint32_t kMinimumPeriodMs = 10;
 
+bool DisplayMayScale(PictureScaling scaling) {
+  if (scaling != PictureScaling::kOnDisplay) return false;
+  const char* wanted = std::getenv("TAVIX_PICTURE_SCALING");
+  if (wanted && std::strcmp(wanted, "program") == 0) return false;
+  return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
 }  // namespace
 
-QtWindow::QtWindow(QWidget* parent) : QWidget(parent) {
+QtWindow::QtWindow(QWidget* parent, PictureScaling scaling) : QWidget(parent) {
   // The presentation draws every pixel of the area itself; Qt need not clear it first.
   setAttribute(Qt::WA_OpaquePaintEvent);
   setFocusPolicy(Qt::StrongFocus);
   m_screen.Resize(Size{width(), height()});
+  if (DisplayMayScale(scaling)) {
+    // A window of its own on the display, drawn by this widget alone, inside a dialog that
+    // stays as the toolkit draws it.
+    setAttribute(Qt::WA_DontCreateNativeAncestors);
+    setAttribute(Qt::WA_NativeWindow);
+    setAttribute(Qt::WA_PaintOnScreen);
+    setAttribute(Qt::WA_NoSystemBackground);
+    m_screen.scaledByDisplay = true;
+    m_onDisplay = true;
+  }
 }
 
 QtWindow::~QtWindow() {
   // Queued calls to this widget die with it; the timers stop here, before the handlers go.
   m_timers.clear();
+  m_scaler.reset();
+}
+
+QPaintEngine* QtWindow::paintEngine() const {
+  return m_onDisplay.load() ? nullptr : QWidget::paintEngine();
+}
+
+bool QtWindow::event(QEvent* event) {
+  // A new native window (the widget moved to another parent) needs its own scaler.
+  if (event->type() == QEvent::WinIdChange) m_scaler.reset();
+  return QWidget::event(event);
+}
+
+void QtWindow::ShowOnDisplay(const std::vector<Rect>& exposed) {
+  if (!m_scaler || m_scaler->Window() != static_cast<xcb_window_t>(winId())) {
+    m_scaler.reset();
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    std::string why;
+    m_scaler = DisplayScaler::Create(x11 ? x11->connection() : nullptr,
+                                     static_cast<xcb_window_t>(winId()), &why);
+    if (!m_scaler) {
+      ScaleInProgram(why);
+      return;
+    }
+    std::lock_guard lock(m_screenMutex);
+    m_screen.allChanged = true;
+  }
+  std::lock_guard lock(m_screenMutex);
+  m_scaler->Show(m_screen, exposed);
+  m_shows++;
+}
+
+void QtWindow::ScaleInProgram(const std::string& why) {
+  std::fprintf(stderr, "tavix: pictures are scaled in the program: %s\n", why.c_str());
+  {
+    std::lock_guard lock(m_screenMutex);
+    DrawPlacedPicture(m_screen);
+    m_screen.scaledByDisplay = false;
+    m_onDisplay = false;
+  }
+  setAttribute(Qt::WA_PaintOnScreen, false);
+  setAttribute(Qt::WA_NoSystemBackground, false);
+  update();
 }
 
 bool QtWindow::OnGuiThread() const {
@@ -133,12 +199,26 @@ void QtWindow::ScheduleRepaint() {
       this,
       [this] {
         m_repaintPending = false;
-        update();
+        // What the program drew goes to the display at once, and only what changed; the
+        // toolkit's paint would take the whole area.
+        if (m_onDisplay.load()) {
+          ShowOnDisplay({});
+        } else {
+          update();
+        }
       },
       Qt::QueuedConnection);
 }
 
 void QtWindow::paintEvent(QPaintEvent* event) {
+  if (m_onDisplay.load()) {
+    std::vector<Rect> exposed;
+    for (const QRect& r : event->region())
+      exposed.push_back(Rect{r.left(), r.top(), r.right() + 1, r.bottom() + 1});
+    ShowOnDisplay(exposed);
+    return;
+  }
+  m_shows++;
   QPainter painter(this);
   std::lock_guard lock(m_screenMutex);
   if (m_screen.width <= 0 || m_screen.height <= 0) {

@@ -9,6 +9,8 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include "platform/window/window.h"
 
@@ -16,13 +18,22 @@ class QTimer;
 
 namespace platform {
 
+class DisplayScaler;
+
+// Who scales the pictures placed on the window: the program, into the window image it hands
+// to the toolkit, or the display, where it can (an X display with RENDER and shared memory;
+// anywhere else the program does). TAVIX_PICTURE_SCALING=program in the environment keeps it
+// in the program everywhere.
+enum class PictureScaling { kInProgram, kOnDisplay };
+
 // The widget belongs to the thread that created it, which must be the GUI thread. Messages
 // are queued to the widget and delivered there in the order they were posted; timers are
 // QTimers the widget owns. Posted messages still queued when the widget is destroyed are
 // dropped with it. Worker threads that post or paint must have ended before it is destroyed.
 class QtWindow final : public QWidget, public Window {
  public:
-  explicit QtWindow(QWidget* parent = nullptr);
+  explicit QtWindow(QWidget* parent = nullptr,
+                    PictureScaling scaling = PictureScaling::kInProgram);
   ~QtWindow() override;
   QtWindow(const QtWindow&) = delete;
   QtWindow& operator=(const QtWindow&) = delete;
@@ -37,8 +48,16 @@ class QtWindow final : public QWidget, public Window {
 
   // GUI thread. Timers running now, for tests.
   size_t RunningTimers() const { return m_timers.size(); }
+  // Any thread. Whether the display scales the placed pictures now.
+  bool ScaledByDisplay() const { return m_onDisplay.load(); }
+  // Any thread. How often the window has put its area on the screen.
+  uint64_t Shows() const { return m_shows.load(); }
+
+  // The display draws this widget's area itself while it scales pictures: no paint engine.
+  QPaintEngine* paintEngine() const override;
 
  protected:
+  bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
@@ -49,6 +68,9 @@ class QtWindow final : public QWidget, public Window {
   void StartTimer(uint32_t id, uint32_t period_ms);
   void StopTimer(uint32_t id);
   void ScheduleRepaint();
+  // GUI thread: the window's area through the display scaler, with `exposed` drawn again.
+  void ShowOnDisplay(const std::vector<Rect>& exposed);
+  void ScaleInProgram(const std::string& why);
 
   // Guards the handlers; shared so that a handler may replace itself while it runs.
   mutable std::mutex m_handlersLock;
@@ -66,6 +88,9 @@ class QtWindow final : public QWidget, public Window {
   ScreenImage m_screen;
   // Set while a repaint is asked for and not yet done, so a burst of pictures asks once.
   std::atomic<bool> m_repaintPending{false};
+  std::atomic<bool> m_onDisplay{false};
+  std::atomic<uint64_t> m_shows{0};
+  std::unique_ptr<DisplayScaler> m_scaler;  // GUI thread only; made at the first show
 };
 
 }  // namespace platform

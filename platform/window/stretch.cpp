@@ -18,8 +18,30 @@ int SourceIndex(int64_t i, int64_t n, int64_t m) {
 // The part of destination (x, y, w, h) that lies in the window, in 64 bits: the destination
 // may lie partly far outside it.
 struct Clip {
-  int64_t left, top, right, bottom;
+  int64_t left = 0, top = 0, right = 0, bottom = 0;
 };
+
+// A bitmap that can be stretched: not empty, and holding the pixels its size says.
+bool Stretchable(const Bitmap& bitmap, int w, int h) {
+  if (bitmap.width <= 0 || bitmap.height <= 0 || w <= 0 || h <= 0) return false;
+  return bitmap.pixels.size() >= static_cast<size_t>(bitmap.width) * bitmap.height * 3;
+}
+
+void RecordStretch(ScreenImage& screen, int x, int y, int w, int h) {
+  screen.lastStretch = Rect{x, y, static_cast<int>(std::min<int64_t>(int64_t{x} + w, INT32_MAX)),
+                            static_cast<int>(std::min<int64_t>(int64_t{y} + h, INT32_MAX))};
+  ++screen.stretchCount;
+}
+
+// The part of destination (x, y, w, h) inside both the window and `within`; empty when there
+// is nothing to draw (or the window image is inconsistent).
+Clip ClipOf(const ScreenImage& screen, int x, int y, int w, int h, const Rect& within) {
+  if (screen.pixels.size() < static_cast<size_t>(screen.width) * screen.height * 3) return {};
+  const Clip c{std::max<int64_t>({x, 0, within.left}), std::max<int64_t>({y, 0, within.top}),
+               std::min<int64_t>({int64_t{x} + w, screen.width, within.right}),
+               std::min<int64_t>({int64_t{y} + h, screen.height, within.bottom})};
+  return c.right > c.left && c.bottom > c.top ? c : Clip{};
+}
 
 // What both stretches do first: refuse an empty or inconsistent bitmap or destination (false),
 // record the destination as the screen's last stretch, and find the part of it to draw.
@@ -27,18 +49,14 @@ struct Clip {
 bool BeginStretch(ScreenImage& screen, const Bitmap& bitmap, int x, int y, int w, int h,
                   Clip* clip) {
   *clip = {0, 0, 0, 0};
-  if (bitmap.width <= 0 || bitmap.height <= 0 || w <= 0 || h <= 0) return false;
-  if (bitmap.pixels.size() < static_cast<size_t>(bitmap.width) * bitmap.height * 3) return false;
-  screen.lastStretch = Rect{x, y, static_cast<int>(std::min<int64_t>(int64_t{x} + w, INT32_MAX)),
-                            static_cast<int>(std::min<int64_t>(int64_t{y} + h, INT32_MAX))};
-  ++screen.stretchCount;
-  if (screen.pixels.size() < static_cast<size_t>(screen.width) * screen.height * 3) return true;
-  const Clip c{std::max<int64_t>(x, 0), std::max<int64_t>(y, 0),
-               std::min<int64_t>(int64_t{x} + w, screen.width),
-               std::min<int64_t>(int64_t{y} + h, screen.height)};
-  if (c.right > c.left && c.bottom > c.top) *clip = c;
+  if (!Stretchable(bitmap, w, h)) return false;
+  RecordStretch(screen, x, y, w, h);
+  *clip = ClipOf(screen, x, y, w, h, Rect{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX});
   return true;
 }
+
+void SmoothStretchClipped(const StretchRowLoops& loops, ScreenImage& screen,
+                          const Bitmap& bitmap, int x, int y, int w, int h, const Clip& clip);
 
 }  // namespace
 
@@ -99,8 +117,24 @@ bool SmoothStretchToScreenWith(const StretchRowLoops& loops, ScreenImage& screen
                                const Bitmap& bitmap, int x, int y, int w, int h) {
   Clip clip;
   if (!BeginStretch(screen, bitmap, x, y, w, h, &clip)) return false;
+  SmoothStretchClipped(loops, screen, bitmap, x, y, w, h, clip);
+  return true;
+}
+
+bool SmoothStretchPartToScreen(ScreenImage& screen, const Bitmap& bitmap, int x, int y, int w,
+                               int h, const Rect& part) {
+  if (!Stretchable(bitmap, w, h)) return false;
+  SmoothStretchClipped(BestRowLoops(), screen, bitmap, x, y, w, h,
+                       ClipOf(screen, x, y, w, h, part));
+  return true;
+}
+
+namespace {
+
+void SmoothStretchClipped(const StretchRowLoops& loops, ScreenImage& screen,
+                          const Bitmap& bitmap, int x, int y, int w, int h, const Clip& clip) {
   const auto [left, top, right, bottom] = clip;
-  if (right <= left) return true;
+  if (right <= left) return;
   const int bmW = bitmap.width;
   const int bmH = bitmap.height;
 
@@ -171,7 +205,8 @@ bool SmoothStretchToScreenWith(const StretchRowLoops& loops, ScreenImage& screen
     }
     loops.blendRows(dst, upper.data(), lower.data(), rowBytes, tap.weight);
   }
-  return true;
 }
+
+}  // namespace
 
 }  // namespace platform

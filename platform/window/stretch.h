@@ -20,6 +20,11 @@ bool StretchToScreen(ScreenImage& screen, const Bitmap& bitmap, int x, int y, in
 // repeating the outer pixels. An unscaled copy stays exact.
 bool SmoothStretchToScreen(ScreenImage& screen, const Bitmap& bitmap, int x, int y, int w, int h);
 
+// The pixels SmoothStretchToScreen would draw inside `part` alone, recording nothing: for
+// drawing a picture in pieces. False when the bitmap or destination is empty or inconsistent.
+bool SmoothStretchPartToScreen(ScreenImage& screen, const Bitmap& bitmap, int x, int y, int w,
+                               int h, const Rect& part);
+
 // SmoothStretchToScreen with the given row loops (it takes the fastest the processor has);
 // every form gives the same pixels.
 bool SmoothStretchToScreenWith(const StretchRowLoops& loops, ScreenImage& screen,

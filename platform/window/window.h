@@ -9,6 +9,7 @@
 
 #include "platform/window/canvas.h"
 #include "platform/window/geometry.h"
+#include "platform/window/placed_picture.h"
 #include "platform/window/screen_image.h"
 
 namespace platform {
@@ -41,8 +42,38 @@ class ScreenLock {
     if (m_onRelease) m_onRelease();
   }
 
-  ScreenImage& Image() { return *m_image; }
-  Canvas GetCanvas() { return CanvasOf(*m_image); }
+  // The whole area, every pixel as drawn: a picture the display was to scale is drawn in.
+  ScreenImage& Image() {
+    DrawPlacedPicture(*m_image);
+    m_image->allChanged = true;
+    return *m_image;
+  }
+  Canvas GetCanvas() { return CanvasOf(Image()); }
+  // For drawing inside `area` alone, over the picture placed there.
+  Canvas CanvasOver(const Rect& area) {
+    DrawPlacedPictureWithin(*m_image, area);
+    return CanvasOf(*m_image);
+  }
+  // For drawing outside `hole` alone, around a picture placed in it.
+  Canvas CanvasAround(const Rect& hole) {
+    const PlacedPicture& placed = m_image->placed;
+    if (placed.present && Intersect(placed.destination, hole) != placed.destination)
+      DrawPlacedPicture(*m_image);
+    const Rect all{0, 0, m_image->width, m_image->height};
+    const Rect h = Intersect(hole, all);
+    if (h.IsEmpty()) {
+      NoteChanged(*m_image, all);
+    } else {
+      for (const Rect& strip : {Rect{0, 0, all.right, h.top}, Rect{0, h.bottom, all.right, all.bottom},
+                                Rect{0, h.top, h.left, h.bottom}, Rect{h.right, h.top, all.right, h.bottom}})
+        NoteChanged(*m_image, strip);
+    }
+    return CanvasOf(*m_image);
+  }
+  // The picture smoothly stretched into (x, y, w, h); see PlacePicture.
+  bool PlacePicture(const Bitmap& bitmap, int x, int y, int w, int h) {
+    return platform::PlacePicture(*m_image, bitmap, x, y, w, h);
+  }
   Size ClientSize() const { return m_image->GetSize(); }
 
  private:

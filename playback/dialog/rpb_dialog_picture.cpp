@@ -2,7 +2,6 @@
 #include <algorithm>
 
 #include "platform/window/painter.h"
-#include "platform/window/stretch.h"
 #include "playback/dialog/rpb_dialog.h"
 #include "playback/dialog/rpb_dialog_messages.h"
 
@@ -19,6 +18,12 @@ void FillAround(const platform::Canvas& canvas, int width, int height, const Rec
   platform::FillRect(canvas, platform::Rect{0, bottom, width, height}, colour);
   platform::FillRect(canvas, platform::Rect{0, picture.y, picture.x, bottom}, colour);
   platform::FillRect(canvas, platform::Rect{right, picture.y, width, bottom}, colour);
+}
+
+// The window rectangle the picture at `picture` covers.
+platform::Rect HoleOf(const Rect& picture) {
+  return platform::Rect{picture.x, picture.y, picture.x + picture.width,
+                        picture.y + picture.height};
 }
 
 }  // namespace
@@ -41,9 +46,10 @@ void RpbDialog::Present(const platform::Bitmap& picture, const Rect& destination
   ClientSize(&width, &height);
   platform::ScreenLock screen = m_window.LockScreen();
   // Whatever a larger picture or an earlier window size left around this one goes.
-  FillAround(screen.GetCanvas(), width, height, destination, platform::Rgb{0, 0, 0});
-  platform::SmoothStretchToScreen(screen.Image(), picture, destination.x, destination.y,
-                                  destination.width, destination.height);
+  FillAround(screen.CanvasAround(HoleOf(destination)), width, height, destination,
+             platform::Rgb{0, 0, 0});
+  screen.PlacePicture(picture, destination.x, destination.y, destination.width,
+                      destination.height);
 }
 
 void RpbDialog::TimeStampReady(const std::string&) {
@@ -80,9 +86,10 @@ void RpbDialog::RepaintBackground() {
                        platform::Rgb{0, 0, 0});
     return;
   }
-  FillAround(screen.GetCanvas(), width, height, *destination, platform::Rgb{0, 0, 0});
-  platform::SmoothStretchToScreen(screen.Image(), m_lastPicture, destination->x, destination->y,
-                                  destination->width, destination->height);
+  FillAround(screen.CanvasAround(HoleOf(*destination)), width, height, *destination,
+             platform::Rgb{0, 0, 0});
+  screen.PlacePicture(m_lastPicture, destination->x, destination->y, destination->width,
+                      destination->height);
 }
 
 }  // namespace playback

@@ -1,0 +1,217 @@
+// The live and playback windows on a real X server: the picture scaled by the display lands
+// where, and as, the program's own stretch would put it, with what the program drew over it
+// and around it exactly as drawn.
+#include <QApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "platform/qt/qt_window.h"
+#include "platform/window/painter.h"
+#include "platform/window/window.h"
+#include "tests/support/virtual_display.h"
+
+namespace {
+
+using platform::Bitmap;
+using platform::Rect;
+using platform::Rgb;
+using platform::ScreenImage;
+
+constexpr int kWindowW = 320, kWindowH = 240;
+
+// A picture with smooth slopes (so that two bilinear filters agree closely) and a top row,
+// as shown, unlike any other: a picture shown upside down is far from the reference.
+Bitmap Slopes(int w, int h) {
+  Bitmap b;
+  b.Resize(w, h);
+  for (int m = 0; m < h; ++m)
+    for (int x = 0; x < w; ++x) {
+      uint8_t* p = b.Row(m) + x * 3;
+      p[0] = static_cast<uint8_t>(x * 255 / (w - 1));
+      p[1] = static_cast<uint8_t>(m * 255 / (h - 1));
+      p[2] = static_cast<uint8_t>(128 + (x - m) / 4);
+    }
+  return b;
+}
+
+struct Drawing {
+  const char* name;
+  int pictureW, pictureH;
+  Rect destination;
+  Rect overlay;  // shaded over the picture
+};
+
+constexpr Drawing kDrawings[] = {
+    {"larger, a name over it", 176, 144, {40, 10, 280, 206}, {44, 14, 150, 40}},
+    {"smaller", 352, 288, {100, 60, 276, 204}, {100, 190, 276, 204}},
+    {"off the left and top", 176, 144, {-30, -20, 300, 250}, {0, 0, 60, 30}},
+};
+
+// What the drawing makes: margins filled, the picture placed, the overlay shaded over it.
+void Draw(platform::ScreenLock& screen, const Drawing& d, const Bitmap& picture) {
+  const Rect& p = d.destination;
+  platform::FillRect(screen.CanvasAround(p), {0, 0, kWindowW, kWindowH}, Rgb{20, 40, 60});
+  screen.PlacePicture(picture, p.left, p.top, p.Width(), p.Height());
+  platform::ShadeRect(screen.CanvasOver(d.overlay), d.overlay, Rgb{255, 255, 255}, 100);
+}
+
+ScreenImage Reference(const Drawing& d, const Bitmap& picture) {
+  ScreenImage image;
+  image.Resize({kWindowW, kWindowH});
+  std::recursive_mutex mutex;
+  platform::ScreenLock screen(image, std::unique_lock(mutex), nullptr);
+  Draw(screen, d, picture);
+  return image;
+}
+
+bool Inside(const Rect& r, int x, int y) {
+  return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+}
+
+class DisplayScaling : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    std::string why;
+    s_display = testing_support::VirtualDisplay::Start(640, 480, std::chrono::seconds(20), &why);
+    ASSERT_TRUE(s_display) << why;
+    setenv("DISPLAY", s_display->Name().c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    static int argc = 1;
+    static char name[] = "display_scaling_tests";
+    static char* argv[] = {name, nullptr};
+    s_app = std::make_unique<QApplication>(argc, argv);
+  }
+  static void TearDownTestSuite() {
+    s_app.reset();
+    s_display.reset();
+  }
+
+  // Lets the GUI thread work until the window has shown itself again, at most 5 s.
+  static bool ShownAgain(const platform::QtWindow& window, uint64_t before) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (window.Shows() == before) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      QApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    QApplication::processEvents();
+    return true;
+  }
+
+  static std::unique_ptr<platform::QtWindow> ShownWindow() {
+    auto window =
+        std::make_unique<platform::QtWindow>(nullptr, platform::PictureScaling::kOnDisplay);
+    window->resize(kWindowW, kWindowH);
+    const uint64_t before = window->Shows();
+    window->show();
+    EXPECT_TRUE(ShownAgain(*window, before)) << "the window was never exposed";
+    return window;
+  }
+
+  // The window's pixels as the X server holds them.
+  static QImage OnScreen(const platform::QtWindow& window) {
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(window.winId())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+  }
+
+  // The largest difference of a channel inside the picture (outside `exact`) and the count of
+  // pixels elsewhere that are not exactly as drawn.
+  struct Comparison {
+    int worstInPicture = 0;
+    int wrongElsewhere = 0;
+  };
+  static Comparison Compare(const QImage& shown, const ScreenImage& expected, const Drawing& d) {
+    Comparison c;
+    for (int y = 0; y < kWindowH; ++y)
+      for (int x = 0; x < kWindowW; ++x) {
+        const QRgb got = shown.pixel(x, y);
+        const uint8_t* want = expected.Row(y) + x * 3;
+        const int diff = std::max({std::abs(qBlue(got) - want[0]), std::abs(qGreen(got) - want[1]),
+                                   std::abs(qRed(got) - want[2])});
+        if (Inside(d.destination, x, y) && !Inside(d.overlay, x, y)) {
+          c.worstInPicture = std::max(c.worstInPicture, diff);
+        } else if (diff != 0) {
+          ++c.wrongElsewhere;
+        }
+      }
+    return c;
+  }
+
+  static std::unique_ptr<testing_support::VirtualDisplay> s_display;
+  static std::unique_ptr<QApplication> s_app;
+};
+
+std::unique_ptr<testing_support::VirtualDisplay> DisplayScaling::s_display;
+std::unique_ptr<QApplication> DisplayScaling::s_app;
+
+TEST_F(DisplayScaling, PictureLandsAsTheProgramWouldDrawIt) {
+  auto window = ShownWindow();
+  ASSERT_TRUE(window->ScaledByDisplay()) << "this display should scale the pictures";
+  for (const Drawing& d : kDrawings) {
+    SCOPED_TRACE(d.name);
+    const Bitmap picture = Slopes(d.pictureW, d.pictureH);
+    const uint64_t before = window->Shows();
+    {
+      platform::ScreenLock screen = window->LockScreen();
+      Draw(screen, d, picture);
+    }
+    ASSERT_TRUE(ShownAgain(*window, before));
+    ASSERT_TRUE(window->ScaledByDisplay());
+    const Comparison c = Compare(OnScreen(*window), Reference(d, picture), d);
+    // Two bilinear filters, weights in 128ths there and 256ths here.
+    EXPECT_LE(c.worstInPicture, 3);
+    EXPECT_EQ(c.wrongElsewhere, 0);
+  }
+}
+
+TEST_F(DisplayScaling, ExposedAgainTheWindowShowsTheSame) {
+  auto window = ShownWindow();
+  const Drawing& d = kDrawings[0];
+  const Bitmap picture = Slopes(d.pictureW, d.pictureH);
+  uint64_t before = window->Shows();
+  {
+    platform::ScreenLock screen = window->LockScreen();
+    Draw(screen, d, picture);
+  }
+  ASSERT_TRUE(ShownAgain(*window, before));
+  // Unmapped, an X window keeps no pixels; mapped again, all of it is exposed.
+  window->hide();
+  QApplication::processEvents();
+  before = window->Shows();
+  window->show();
+  ASSERT_TRUE(ShownAgain(*window, before));
+  const Comparison c = Compare(OnScreen(*window), Reference(d, picture), d);
+  EXPECT_LE(c.worstInPicture, 3);
+  EXPECT_EQ(c.wrongElsewhere, 0);
+}
+
+TEST_F(DisplayScaling, AskedToScaleInTheProgramTheWindowDoes) {
+  setenv("TAVIX_PICTURE_SCALING", "program", 1);
+  auto window = ShownWindow();
+  unsetenv("TAVIX_PICTURE_SCALING");
+  EXPECT_FALSE(window->ScaledByDisplay());
+  const Drawing& d = kDrawings[1];
+  const Bitmap picture = Slopes(d.pictureW, d.pictureH);
+  const uint64_t before = window->Shows();
+  {
+    platform::ScreenLock screen = window->LockScreen();
+    Draw(screen, d, picture);
+  }
+  ASSERT_TRUE(ShownAgain(*window, before));
+  const Comparison c = Compare(OnScreen(*window), Reference(d, picture), d);
+  EXPECT_EQ(c.worstInPicture, 0);
+  EXPECT_EQ(c.wrongElsewhere, 0);
+}
+
+}  // namespace
