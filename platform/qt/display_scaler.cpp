@@ -6,6 +6,7 @@
 #include <sys/shm.h>
 #include <xcb/render.h>
 #include <xcb/shm.h>
+#include <xcb/xcbext.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -74,6 +75,15 @@ bool HoldsWords(xcb_connection_t* c) {
   return false;
 }
 
+// The picture's segments, used in turn, and how often the display is asked whether it has
+// caught up: a segment is written again only after an answer that covers its last use, and
+// with these numbers that question went out at least two pictures earlier.
+constexpr size_t kPictureSlots = 4;
+constexpr uint64_t kSyncEvery = 3;
+// Parts of the window image up to this size go inside the request (no waiting on shared
+// memory); larger ones (a first paint, an exposure) through shared memory.
+constexpr size_t kSmallPartWords = 16384;
+
 xcb_render_fixed_t Fixed(double value) {
   return static_cast<xcb_render_fixed_t>(std::lround(value * 65536.0));
 }
@@ -94,7 +104,7 @@ struct DisplayScaler::Segment {
 };
 
 DisplayScaler::DisplayScaler(xcb_connection_t* connection, xcb_window_t window)
-    : m_connection(connection), m_window(window) {}
+    : m_connection(connection), m_window(window), m_pictureSlots(kPictureSlots) {}
 
 std::unique_ptr<DisplayScaler> DisplayScaler::Create(xcb_connection_t* c, xcb_window_t window,
                                                      std::string* why) {
@@ -130,13 +140,13 @@ std::unique_ptr<DisplayScaler> DisplayScaler::Create(xcb_connection_t* c, xcb_wi
   const uint32_t noExposures = 0;
   xcb_create_gc(c, scaler->m_gc, window, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
   // A display on another machine refuses the attach: nothing is shared with it.
-  if (!scaler->EnsureSegment(scaler->m_pictureWords, 4096))
+  if (!scaler->EnsureSegment(scaler->m_pictureSlots[0].segment, 4096))
     return fail("the display cannot share memory with this program");
   return scaler;
 }
 
 DisplayScaler::~DisplayScaler() {
-  if (m_syncPending) std::free(xcb_get_input_focus_reply(m_connection, m_sync, nullptr));
+  WaitUntilTaken(m_show);
   if (m_pixmapPicture) xcb_render_free_picture(m_connection, m_pixmapPicture);
   if (m_pixmap) xcb_free_pixmap(m_connection, m_pixmap);
   if (m_gc) xcb_free_gc(m_connection, m_gc);
@@ -144,8 +154,8 @@ DisplayScaler::~DisplayScaler() {
   // expected and dropped here rather than reported to the toolkit.
   if (m_windowPicture)
     RequestSucceeded(m_connection, xcb_render_free_picture_checked(m_connection, m_windowPicture));
-  m_screenWords.reset();
-  m_pictureWords.reset();
+  m_screenWords.segment.reset();
+  m_pictureSlots.clear();
   xcb_flush(m_connection);
 }
 
@@ -173,17 +183,67 @@ bool DisplayScaler::EnsureSegment(std::unique_ptr<Segment>& segment, size_t byte
   return true;
 }
 
+void DisplayScaler::AskForSync() {
+  if (!m_syncs.empty() && m_syncs.back().show == m_show) return;
+  m_syncs.push_back({m_show, xcb_get_input_focus(m_connection).sequence});
+}
+
+void DisplayScaler::CollectAnsweredSyncs() {
+  while (!m_syncs.empty()) {
+    void* reply = nullptr;
+    xcb_generic_error_t* error = nullptr;
+    if (!xcb_poll_for_reply(m_connection, m_syncs.front().sequence, &reply, &error)) return;
+    std::free(reply);
+    std::free(error);
+    m_takenUpTo = m_syncs.front().show;
+    m_syncs.erase(m_syncs.begin());
+  }
+}
+
+void DisplayScaler::WaitUntilTaken(uint64_t show) {
+  CollectAnsweredSyncs();
+  if (m_takenUpTo >= show) return;
+  if (m_syncs.empty() || m_syncs.back().show < show) AskForSync();
+  while (!m_syncs.empty() && m_takenUpTo < show) {
+    xcb_get_input_focus_cookie_t cookie{m_syncs.front().sequence};
+    std::free(xcb_get_input_focus_reply(m_connection, cookie, nullptr));
+    m_takenUpTo = m_syncs.front().show;
+    m_syncs.erase(m_syncs.begin());
+  }
+}
+
 void DisplayScaler::PutScreenRects(const ScreenImage& screen, const std::vector<Rect>& rects) {
   const Rect all{0, 0, screen.width, screen.height};
   if (all.IsEmpty() || rects.empty()) return;
-  if (!EnsureSegment(m_screenWords, static_cast<size_t>(screen.width) * screen.height * 4)) return;
   const WidenRow widen = BestWidenRow();
-  auto* words = reinterpret_cast<uint32_t*>(m_screenWords->address);
+  bool shared = false;
   for (const Rect& wanted : rects) {
     const Rect r = Intersect(wanted, all);
     if (r.IsEmpty()) continue;
+    const size_t words = static_cast<size_t>(r.Width()) * r.Height();
+    if (words <= kSmallPartWords) {
+      m_smallWords.resize(words);
+      for (int y = r.top; y < r.bottom; ++y) {
+        widen(m_smallWords.data() + static_cast<size_t>(y - r.top) * r.Width(),
+              screen.Row(y) + static_cast<size_t>(r.left) * 3, static_cast<size_t>(r.Width()));
+      }
+      xcb_put_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_window, m_gc,
+                    static_cast<uint16_t>(r.Width()), static_cast<uint16_t>(r.Height()),
+                    static_cast<int16_t>(r.left), static_cast<int16_t>(r.top), 0, 24,
+                    static_cast<uint32_t>(words * 4),
+                    reinterpret_cast<const uint8_t*>(m_smallWords.data()));
+      continue;
+    }
+    if (!shared) {
+      WaitUntilTaken(m_screenWords.usedAt);
+      if (!EnsureSegment(m_screenWords.segment,
+                         static_cast<size_t>(screen.width) * screen.height * 4))
+        return;
+      shared = true;
+    }
+    auto* base = reinterpret_cast<uint32_t*>(m_screenWords.segment->address);
     for (int y = r.top; y < r.bottom; ++y) {
-      widen(words + static_cast<size_t>(y) * screen.width + r.left,
+      widen(base + static_cast<size_t>(y) * screen.width + r.left,
             screen.Row(y) + static_cast<size_t>(r.left) * 3, static_cast<size_t>(r.Width()));
     }
     xcb_shm_put_image(m_connection, m_window, m_gc, static_cast<uint16_t>(screen.width),
@@ -191,7 +251,11 @@ void DisplayScaler::PutScreenRects(const ScreenImage& screen, const std::vector<
                       static_cast<uint16_t>(r.top), static_cast<uint16_t>(r.Width()),
                       static_cast<uint16_t>(r.Height()), static_cast<int16_t>(r.left),
                       static_cast<int16_t>(r.top), 24, XCB_IMAGE_FORMAT_Z_PIXMAP, 0,
-                      m_screenWords->id, 0);
+                      m_screenWords.segment->id, 0);
+  }
+  if (shared) {
+    m_screenWords.usedAt = m_show;
+    AskForSync();
   }
 }
 
@@ -199,8 +263,12 @@ void DisplayScaler::CompositePicture(const PlacedPicture& placed, const Rect& vi
                                      bool upload) {
   const Bitmap& picture = placed.picture;
   if (upload) {
+    Slot& slot = m_pictureSlots[m_nextPictureSlot];
+    m_nextPictureSlot = (m_nextPictureSlot + 1) % m_pictureSlots.size();
+    WaitUntilTaken(slot.usedAt);
     const size_t bytes = static_cast<size_t>(picture.width) * picture.height * 4;
-    if (!EnsureSegment(m_pictureWords, bytes)) return;
+    if (!EnsureSegment(slot.segment, bytes)) return;
+    slot.usedAt = m_show;
     if (picture.width != m_pixmapWidth || picture.height != m_pixmapHeight) {
       if (m_pixmapPicture) xcb_render_free_picture(m_connection, m_pixmapPicture);
       if (m_pixmap) xcb_free_pixmap(m_connection, m_pixmap);
@@ -220,12 +288,12 @@ void DisplayScaler::CompositePicture(const PlacedPicture& placed, const Rect& vi
       m_transformFor = Rect{};
     }
     // The rows go over in memory order, bottom row first; the transform turns them upright.
-    BestWidenRow()(reinterpret_cast<uint32_t*>(m_pictureWords->address), picture.pixels.data(),
+    BestWidenRow()(reinterpret_cast<uint32_t*>(slot.segment->address), picture.pixels.data(),
                    static_cast<size_t>(picture.width) * picture.height);
     xcb_shm_put_image(m_connection, m_pixmap, m_gc, static_cast<uint16_t>(picture.width),
                       static_cast<uint16_t>(picture.height), 0, 0,
                       static_cast<uint16_t>(picture.width), static_cast<uint16_t>(picture.height),
-                      0, 0, 24, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, m_pictureWords->id, 0);
+                      0, 0, 24, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, slot.segment->id, 0);
   }
   if (!m_pixmapPicture) return;
   const Rect& d = placed.destination;
@@ -248,10 +316,8 @@ void DisplayScaler::CompositePicture(const PlacedPicture& placed, const Rect& vi
 }
 
 void DisplayScaler::Show(ScreenImage& screen, const std::vector<Rect>& exposed) {
-  if (m_syncPending) {
-    std::free(xcb_get_input_focus_reply(m_connection, m_sync, nullptr));
-    m_syncPending = false;
-  }
+  ++m_show;
+  CollectAnsweredSyncs();
   const Rect all{0, 0, screen.width, screen.height};
   std::vector<Rect> own = screen.allChanged ? std::vector<Rect>{all} : screen.changed;
   own.insert(own.end(), exposed.begin(), exposed.end());
@@ -291,8 +357,7 @@ void DisplayScaler::Show(ScreenImage& screen, const std::vector<Rect>& exposed) 
     own = std::move(put);
   }
   PutScreenRects(screen, own);
-  m_sync = xcb_get_input_focus(m_connection);
-  m_syncPending = true;
+  if (m_show % kSyncEvery == 0) AskForSync();
   xcb_flush(m_connection);
 }
 

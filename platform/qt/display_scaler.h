@@ -32,18 +32,34 @@ class DisplayScaler {
 
   // Puts on the window what changed in `screen` since the last call (and clears those notes),
   // and everything inside `exposed`: the placed picture scaled into its destination when it is
-  // new or exposed, the window image's pixels elsewhere. Waits for the display to have taken
-  // the previous call's pixels first, so that shared memory is never written while read.
-  // The caller holds the screen's lock.
+  // new or exposed, the window image's pixels elsewhere. Shared memory is never written while
+  // the display may still read it: the picture goes through segments used in turn, and the
+  // display is asked every few calls whether it has caught up, so that a call seldom waits
+  // for an answer. The caller holds the screen's lock.
   void Show(ScreenImage& screen, const std::vector<Rect>& exposed);
 
  private:
   struct Segment;
+  // A shared-memory segment and the show that last handed it to the display.
+  struct Slot {
+    std::unique_ptr<Segment> segment;
+    uint64_t usedAt = 0;
+  };
+  // A question the display answers once it has done everything asked before it.
+  struct Sync {
+    uint64_t show;
+    unsigned int sequence;
+  };
+
   DisplayScaler(xcb_connection_t* connection, xcb_window_t window);
 
   bool EnsureSegment(std::unique_ptr<Segment>& segment, size_t bytes);
   void PutScreenRects(const ScreenImage& screen, const std::vector<Rect>& rects);
   void CompositePicture(const PlacedPicture& placed, const Rect& visible, bool upload);
+  void AskForSync();
+  void CollectAnsweredSyncs();
+  // Waits until the display has done everything asked up to show `show`.
+  void WaitUntilTaken(uint64_t show);
 
   xcb_connection_t* m_connection;
   xcb_window_t m_window;
@@ -51,15 +67,18 @@ class DisplayScaler {
   uint32_t m_windowPicture = 0;
   uint32_t m_gc = 0;
 
-  std::unique_ptr<Segment> m_screenWords;   // the window image as 32-bit words
-  std::unique_ptr<Segment> m_pictureWords;  // the placed picture as 32-bit words
+  uint64_t m_show = 0;               // counts calls of Show
+  std::vector<Slot> m_pictureSlots;  // the placed picture as 32-bit words, used in turn
+  size_t m_nextPictureSlot = 0;
+  Slot m_screenWords;                  // the window image as 32-bit words, for large parts
+  std::vector<uint32_t> m_smallWords;  // small parts, sent inside the request
   uint32_t m_pixmap = 0, m_pixmapPicture = 0;
   int m_pixmapWidth = 0, m_pixmapHeight = 0;
   Rect m_transformFor;  // the destination the pixmap picture's transform maps
   uint64_t m_uploadedSerial = 0;
 
-  bool m_syncPending = false;
-  xcb_get_input_focus_cookie_t m_sync{};
+  std::vector<Sync> m_syncs;  // asked, not yet answered, oldest first
+  uint64_t m_takenUpTo = 0;   // every show up to this one is done
 };
 
 }  // namespace platform
