@@ -56,6 +56,7 @@ QtWindow::QtWindow(QWidget* parent, PictureScaling scaling) : QWidget(parent) {
 QtWindow::~QtWindow() {
   // Queued calls to this widget die with it; the timers stop here, before the handlers go.
   m_timers.clear();
+  std::lock_guard lock(m_screenMutex);
   m_scaler.reset();
 }
 
@@ -65,11 +66,15 @@ QPaintEngine* QtWindow::paintEngine() const {
 
 bool QtWindow::event(QEvent* event) {
   // A new native window (the widget moved to another parent) needs its own scaler.
-  if (event->type() == QEvent::WinIdChange) m_scaler.reset();
+  if (event->type() == QEvent::WinIdChange) {
+    std::lock_guard lock(m_screenMutex);
+    m_scaler.reset();
+  }
   return QWidget::event(event);
 }
 
 void QtWindow::ShowOnDisplay(const std::vector<Rect>& exposed) {
+  std::unique_lock lock(m_screenMutex);
   if (!m_scaler || m_scaler->Window() != static_cast<xcb_window_t>(winId())) {
     m_scaler.reset();
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
@@ -77,15 +82,29 @@ void QtWindow::ShowOnDisplay(const std::vector<Rect>& exposed) {
     m_scaler = DisplayScaler::Create(x11 ? x11->connection() : nullptr,
                                      static_cast<xcb_window_t>(winId()), &why);
     if (!m_scaler) {
+      lock.unlock();
       ScaleInProgram(why);
       return;
     }
-    std::lock_guard lock(m_screenMutex);
     m_screen.allChanged = true;
   }
-  std::lock_guard lock(m_screenMutex);
   m_scaler->Show(m_screen, exposed);
   m_shows++;
+}
+
+void QtWindow::ShowDrawn() {
+  if (m_onDisplay.load()) {
+    // The thread that drew hands the pixels to the display itself (the connection takes
+    // requests from any thread): no waking the GUI thread for each picture. Until the window
+    // has been shown once there is no scaler, and the GUI thread makes it.
+    std::lock_guard lock(m_screenMutex);
+    if (m_scaler) {
+      m_scaler->Show(m_screen, {});
+      m_shows++;
+      return;
+    }
+  }
+  ScheduleRepaint();
 }
 
 void QtWindow::ScaleInProgram(const std::string& why) {
@@ -190,7 +209,7 @@ Size QtWindow::ClientSize() const {
 }
 
 ScreenLock QtWindow::LockScreen() {
-  return ScreenLock(m_screen, std::unique_lock(m_screenMutex), [this] { ScheduleRepaint(); });
+  return ScreenLock(m_screen, std::unique_lock(m_screenMutex), [this] { ShowDrawn(); });
 }
 
 void QtWindow::ScheduleRepaint() {
@@ -212,6 +231,8 @@ void QtWindow::ScheduleRepaint() {
 
 void QtWindow::paintEvent(QPaintEvent* event) {
   if (m_onDisplay.load()) {
+    // The child widgets over the area are windows of their own on the display then (the
+    // toolkit makes them so), which keeps them out of whatever is drawn here.
     std::vector<Rect> exposed;
     for (const QRect& r : event->region())
       exposed.push_back(Rect{r.left(), r.top(), r.right() + 1, r.bottom() + 1});

@@ -26,14 +26,14 @@ class DisplayScaler;
 // in the program everywhere.
 enum class PictureScaling { kInProgram, kOnDisplay };
 
-// The widget belongs to the thread that created it, which must be the GUI thread. Messages
+// The widget belongs to the thread that created it, which must be the GUI thread. Where the
+// display scales the pictures, a thread that draws also puts its drawing on the display. Messages
 // are queued to the widget and delivered there in the order they were posted; timers are
 // QTimers the widget owns. Posted messages still queued when the widget is destroyed are
 // dropped with it. Worker threads that post or paint must have ended before it is destroyed.
 class QtWindow final : public QWidget, public Window {
  public:
-  explicit QtWindow(QWidget* parent = nullptr,
-                    PictureScaling scaling = PictureScaling::kInProgram);
+  explicit QtWindow(QWidget* parent = nullptr, PictureScaling scaling = PictureScaling::kInProgram);
   ~QtWindow() override;
   QtWindow(const QtWindow&) = delete;
   QtWindow& operator=(const QtWindow&) = delete;
@@ -58,6 +58,7 @@ class QtWindow final : public QWidget, public Window {
 
  protected:
   bool event(QEvent* event) override;
+
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
@@ -68,6 +69,8 @@ class QtWindow final : public QWidget, public Window {
   void StartTimer(uint32_t id, uint32_t period_ms);
   void StopTimer(uint32_t id);
   void ScheduleRepaint();
+  // Any thread, after drawing: what was drawn goes to the screen.
+  void ShowDrawn();
   // GUI thread: the window's area through the display scaler, with `exposed` drawn again.
   void ShowOnDisplay(const std::vector<Rect>& exposed);
   void ScaleInProgram(const std::string& why);
@@ -90,7 +93,8 @@ class QtWindow final : public QWidget, public Window {
   std::atomic<bool> m_repaintPending{false};
   std::atomic<bool> m_onDisplay{false};
   std::atomic<uint64_t> m_shows{0};
-  std::unique_ptr<DisplayScaler> m_scaler;  // GUI thread only; made at the first show
+  // Made and replaced on the GUI thread, used by any thread that draws; under m_screenMutex.
+  std::unique_ptr<DisplayScaler> m_scaler;
 };
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 // and around it exactly as drawn.
 #include <QApplication>
 #include <QImage>
+#include <QPalette>
 #include <QPixmap>
 #include <QScreen>
 
@@ -107,14 +108,23 @@ class DisplayScaling : public ::testing::Test {
     return true;
   }
 
-  static std::unique_ptr<platform::QtWindow> ShownWindow() {
-    auto window =
-        std::make_unique<platform::QtWindow>(nullptr, platform::PictureScaling::kOnDisplay);
-    window->resize(kWindowW, kWindowH);
-    const uint64_t before = window->Shows();
-    window->show();
-    EXPECT_TRUE(ShownAgain(*window, before)) << "the window was never exposed";
-    return window;
+  // The picture window inside a dialog-like top level, as the live view and playback have
+  // it; the top level owns it.
+  struct Shown {
+    std::unique_ptr<QWidget> top;
+    platform::QtWindow* window;
+    platform::QtWindow* operator->() const { return window; }
+    platform::QtWindow& operator*() const { return *window; }
+  };
+  static Shown ShownWindow() {
+    Shown shown{std::make_unique<QWidget>(), nullptr};
+    shown.window = new platform::QtWindow(shown.top.get(), platform::PictureScaling::kOnDisplay);
+    shown.top->resize(kWindowW, kWindowH);
+    shown.window->setGeometry(0, 0, kWindowW, kWindowH);
+    const uint64_t before = shown.window->Shows();
+    shown.top->show();
+    EXPECT_TRUE(ShownAgain(*shown.window, before)) << "the window was never exposed";
+    return shown;
   }
 
   // The window's pixels as the X server holds them.
@@ -186,10 +196,51 @@ TEST_F(DisplayScaling, ExposedAgainTheWindowShowsTheSame) {
   }
   ASSERT_TRUE(ShownAgain(*window, before));
   // Unmapped, an X window keeps no pixels; mapped again, all of it is exposed.
-  window->hide();
+  window.top->hide();
   QApplication::processEvents();
   before = window->Shows();
-  window->show();
+  window.top->show();
+  ASSERT_TRUE(ShownAgain(*window, before));
+  const Comparison c = Compare(OnScreen(*window), Reference(d, picture), d);
+  EXPECT_LE(c.worstInPicture, 3);
+  EXPECT_EQ(c.wrongElsewhere, 0);
+}
+
+// The live view's bars and the playback slider are child widgets lying over the picture's
+// window: the display must not draw over them, and shows the picture again where one goes.
+TEST_F(DisplayScaling, ChildWidgetsOverTheAreaStayOnTop) {
+  auto window = ShownWindow();
+  auto* bar = new QWidget(window.window);
+  bar->setAutoFillBackground(true);
+  QPalette palette = bar->palette();
+  palette.setColor(QPalette::Window, QColor(250, 0, 250));
+  bar->setPalette(palette);
+  const Rect under{0, 100, kWindowW, 140};
+  bar->setGeometry(under.left, under.top, under.Width(), under.Height());
+  bar->show();
+  // The toolkit has drawn the bar and has nothing left to draw...
+  const auto settled = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+  while (std::chrono::steady_clock::now() < settled)
+    QApplication::processEvents(QEventLoop::AllEvents, 10);
+
+  // ...when a picture comes, drawn and shown by this thread at once, as a decoding thread
+  // shows its pictures.
+  const Drawing& d = kDrawings[0];
+  const Bitmap picture = Slopes(d.pictureW, d.pictureH);
+  uint64_t before = window->Shows();
+  {
+    platform::ScreenLock screen = window->LockScreen();
+    Draw(screen, d, picture);
+  }
+  ASSERT_EQ(window->Shows(), before + 1);
+  QImage shown = OnScreen(*window);
+  int notBar = 0;
+  for (int y = under.top; y < under.bottom; ++y)
+    for (int x = 0; x < kWindowW; ++x) notBar += shown.pixel(x, y) != qRgb(250, 0, 250);
+  EXPECT_EQ(notBar, 0) << "pixels of the bar drawn over";
+
+  before = window->Shows();
+  bar->hide();
   ASSERT_TRUE(ShownAgain(*window, before));
   const Comparison c = Compare(OnScreen(*window), Reference(d, picture), d);
   EXPECT_LE(c.worstInPicture, 3);
