@@ -32,12 +32,11 @@
 #include <thread>
 #include <vector>
 
+#include "bench/live/camera_pictures.h"
 #include "bench/support/cpu_pinning.h"
 #include "bench/support/rounds.h"
-#include "media/decode/stream_decoder.h"
 #include "platform/qt/qt_window.h"
 #include "platform/window/painter.h"
-#include "sim/camera/synthetic_camera.h"
 #include "tests/support/virtual_display.h"
 
 namespace {
@@ -98,25 +97,14 @@ int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "xcb", 1);
   QApplication app(argc, argv);
 
-  std::unique_ptr<sim::PictureSource> camera = sim::MakeSyntheticCamera();
-  camera->StartStream(0, kWidth, kHeight);
-  std::vector<std::vector<uint8_t>> payloads;
-  for (int i = 0; i < 50; ++i) payloads.push_back(camera->NextFrame(0, kWidth, kHeight));
-  media::StreamDecoder decoder;
-  platform::Bitmap picture;
-  picture.Resize(kWidth, kHeight);
-  if (decoder.Begin(kWidth, kHeight) != 0) {
-    std::fprintf(stderr, "display_road_bench: StreamDecoder did not begin\n");
+  bench::CameraPictures camera;
+  std::string cameraWhy;
+  if (!camera.Begin(kWidth, kHeight, &cameraWhy)) {
+    std::fprintf(stderr, "display_road_bench: %s\n", cameraWhy.c_str());
     return 1;
   }
-  size_t next = 0;
-  bool refused = false;
-  const auto decodeOne = [&] {
-    std::vector<uint8_t>& p = payloads[next++ % payloads.size()];
-    refused |=
-        decoder.Decode(p.data(), p.size(), picture.pixels.data(), picture.pixels.size()) != 0;
-  };
-  for (size_t i = 0; i < payloads.size(); ++i) decodeOne();
+  const platform::Bitmap& picture = camera.Picture();
+  const auto decodeOne = [&] { camera.DecodeNext(); };
 
   platform::QtWindow onDisplay(nullptr, platform::PictureScaling::kOnDisplay);
   setenv("TAVIX_PICTURE_SCALING", "program", 1);
@@ -201,7 +189,7 @@ int main(int argc, char** argv) {
       serverDone();
       const double cpu = ProcessCpuSeconds() - cpu0;
       const std::optional<double> server1 = OtherProcessCpuSeconds(display->Pid());
-      if (late || refused || !server0 || !server1) return std::nullopt;
+      if (late || !camera.AllDecoded() || !server0 || !server1) return std::nullopt;
       perRound[side].push_back({cpu * 1000 / pictures, (*server1 - *server0) * 1000 / pictures});
       return cpu / pictures;
     };
@@ -212,11 +200,11 @@ int main(int argc, char** argv) {
         [&](std::string*) { return measure(3, emptyRequest); },
     };
     const bench::RoundsResult result = bench::RunInterleaved(rounds, sides);
-    if (!result.failure.empty() || late || refused) {
+    if (!result.failure.empty() || late || !camera.AllDecoded()) {
       std::fprintf(stderr, "display_road_bench: %s\n",
-                   refused ? "StreamDecoder refused a picture"
-                   : late  ? "a window did not show a picture within 2 s"
-                           : "could not read the X server's processor time");
+                   !camera.AllDecoded() ? "StreamDecoder refused a picture"
+                   : late               ? "a window did not show a picture within 2 s"
+                                        : "could not read the X server's processor time");
       return 1;
     }
     if (rate == 0) {

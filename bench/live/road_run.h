@@ -15,10 +15,10 @@ namespace bench {
 enum class Destination { kWatch, kBitmap, kScreen };
 
 struct RoadCase {
-  std::string generation;     // "tagged" or "plain"
-  int format = 21;            // tagged picture format (21: 176 x 144, 24: 352 x 288)
-  bool large = false;         // plain: ask for 320 x 240 after the login (176 x 144 before)
-  int fps = 25;               // what the simulator sends; tagged 0: as fast as the client reads
+  std::string generation;  // "tagged" or "plain"
+  int format = 21;         // tagged picture format (21: 176 x 144, 24: 352 x 288)
+  bool large = false;      // plain: ask for 320 x 240 after the login (176 x 144 before)
+  int fps = 25;            // what the simulator sends; tagged 0: as fast as the client reads
   Destination to = Destination::kBitmap;
   bool nagle = false;         // the simulator keeps Nagle's algorithm on
   int width = 0, height = 0;  // the pictures the client decodes

@@ -18,12 +18,11 @@
 #include <string>
 #include <vector>
 
+#include "bench/live/camera_pictures.h"
 #include "bench/support/cpu_pinning.h"
 #include "bench/support/rounds.h"
-#include "media/decode/stream_decoder.h"
 #include "platform/qt/qt_window.h"
 #include "platform/window/stretch.h"
-#include "sim/camera/synthetic_camera.h"
 
 namespace {
 
@@ -63,29 +62,14 @@ int main(int argc, char** argv) {
 
   // The simulator's camera, decoded once for a picture to paint and in a loop for the
   // decoder's figure.
-  std::unique_ptr<sim::PictureSource> camera = sim::MakeSyntheticCamera();
-  camera->StartStream(0, kWidth, kHeight);
-  std::vector<std::vector<uint8_t>> payloads;
-  for (int i = 0; i < 50; ++i) payloads.push_back(camera->NextFrame(0, kWidth, kHeight));
-  media::StreamDecoder decoder;
-  platform::Bitmap picture;
-  picture.Resize(kWidth, kHeight);
-  if (decoder.Begin(kWidth, kHeight) != 0) {
-    std::fprintf(stderr, "screen_paint_bench: StreamDecoder did not begin\n");
+  bench::CameraPictures camera;
+  std::string cameraWhy;
+  if (!camera.Begin(kWidth, kHeight, &cameraWhy)) {
+    std::fprintf(stderr, "screen_paint_bench: %s\n", cameraWhy.c_str());
     return 1;
   }
-  size_t next = 0;
-  bool refused = false;
-  const auto decodeOne = [&] {
-    std::vector<uint8_t>& p = payloads[next++ % payloads.size()];
-    refused |=
-        decoder.Decode(p.data(), p.size(), picture.pixels.data(), picture.pixels.size()) != 0;
-  };
-  for (size_t i = 0; i < payloads.size(); ++i) decodeOne();
-  if (refused) {
-    std::fprintf(stderr, "screen_paint_bench: StreamDecoder refused a picture\n");
-    return 1;
-  }
+  const platform::Bitmap& picture = camera.Picture();
+  const auto decodeOne = [&] { camera.DecodeNext(); };
 
   platform::QtWindow window;
   window.resize(kWindowWidth, kWindowHeight);
@@ -128,9 +112,9 @@ int main(int argc, char** argv) {
   for (const Side& s : sides)
     measured.push_back([&s](std::string*) -> std::optional<double> { return MsPerCall(s.work); });
   const bench::RoundsResult result = bench::RunInterleaved(kRounds, measured);
-  if (!result.failure.empty() || refused) {
+  if (!result.failure.empty() || !camera.AllDecoded()) {
     std::fprintf(stderr, "screen_paint_bench: %s\n",
-                 refused ? "StreamDecoder refused a picture" : result.failure.c_str());
+                 !camera.AllDecoded() ? "StreamDecoder refused a picture" : result.failure.c_str());
     return 1;
   }
 

@@ -333,21 +333,10 @@ void DisplayScaler::Show(ScreenImage& screen, const std::vector<Rect>& exposed) 
     // The window image's pixels under the picture are stale, except where something was
     // drawn over it: those are put again over a picture drawn again, and otherwise where they
     // changed.
-    std::vector<Rect> put;
-    for (const Rect& r : own) {
-      const Rect cut = Intersect(r, visible);
-      if (cut.IsEmpty()) {
-        put.push_back(r);
-        continue;
-      }
-      const Rect parts[] = {{r.left, r.top, r.right, cut.top},
-                            {r.left, cut.bottom, r.right, r.bottom},
-                            {r.left, cut.top, cut.left, cut.bottom},
-                            {cut.right, cut.top, r.right, cut.bottom}};
-      for (const Rect& p : parts)
-        if (!p.IsEmpty()) put.push_back(p);
-      if (!redraw)
-        for (const Rect& over : placed.drawnOver) put.push_back(Intersect(over, cut));
+    std::vector<Rect> put = Subtract(own, visible);
+    if (!redraw) {
+      for (const Rect& r : own)
+        for (const Rect& over : placed.drawnOver) put.push_back(Intersect(over, r));
     }
     if (redraw) {
       CompositePicture(placed, visible, fresh);

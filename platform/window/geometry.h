@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <vector>
 
 namespace platform {
 
@@ -30,6 +31,26 @@ inline Rect Intersect(const Rect& a, const Rect& b) {
   Rect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
          std::min(a.bottom, b.bottom)};
   return r.IsEmpty() ? Rect{} : r;
+}
+
+// `pieces` less `hole`: each piece that meets the hole gives way to the (up to four) parts of
+// it around the hole, the bands above and below it and the parts beside it.
+inline std::vector<Rect> Subtract(const std::vector<Rect>& pieces, const Rect& hole) {
+  std::vector<Rect> rest;
+  for (const Rect& r : pieces) {
+    const Rect cut = Intersect(r, hole);
+    if (cut.IsEmpty()) {
+      if (!r.IsEmpty()) rest.push_back(r);
+      continue;
+    }
+    const Rect parts[] = {{r.left, r.top, r.right, cut.top},
+                          {r.left, cut.bottom, r.right, r.bottom},
+                          {r.left, cut.top, cut.left, cut.bottom},
+                          {cut.right, cut.top, r.right, cut.bottom}};
+    for (const Rect& p : parts)
+      if (!p.IsEmpty()) rest.push_back(p);
+  }
+  return rest;
 }
 
 }  // namespace platform

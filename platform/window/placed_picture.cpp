@@ -15,26 +15,6 @@ namespace {
 // per picture; past this many, it shows everything again once.
 constexpr size_t kMaxChangedRects = 64;
 
-// `pieces` less `hole`: each piece that meets the hole is replaced by the (up to four) parts of
-// it around the hole.
-std::vector<Rect> Subtract(const std::vector<Rect>& pieces, const Rect& hole) {
-  std::vector<Rect> rest;
-  for (const Rect& r : pieces) {
-    const Rect cut = Intersect(r, hole);
-    if (cut.IsEmpty()) {
-      rest.push_back(r);
-      continue;
-    }
-    const Rect parts[] = {{r.left, r.top, r.right, cut.top},
-                          {r.left, cut.bottom, r.right, r.bottom},
-                          {r.left, cut.top, cut.left, cut.bottom},
-                          {cut.right, cut.top, r.right, cut.bottom}};
-    for (const Rect& p : parts)
-      if (!p.IsEmpty()) rest.push_back(p);
-  }
-  return rest;
-}
-
 // Stretches the placed picture into `area`, leaving alone what was drawn over it already.
 void StretchPlacedInto(ScreenImage& screen, const Rect& area) {
   const PlacedPicture& placed = screen.placed;
