@@ -6,15 +6,20 @@
 #include <QScreen>
 #include <QWidget>
 
+#include "platform/qt/qt_window.h"
+
 namespace app {
 
 bool SaveFrontWindow(const QString& file, QWidget* fallback) {
   QWidget* front = QApplication::activeModalWidget();
   if (!front) front = fallback;
   if (!front) return false;
-  // On an X display the pictures are drawn by the display itself, so the window is taken
-  // from the screen there, as the user sees it.
-  if (QGuiApplication::platformName() == QLatin1String("xcb") && front->screen()) {
+  // A picture the display scales is drawn by the display alone, so such a window is taken
+  // from the screen, as the user sees it; any other is drawn again into the picture.
+  bool scaledByDisplay = false;
+  for (const platform::QtWindow* area : front->findChildren<platform::QtWindow*>())
+    scaledByDisplay = scaledByDisplay || area->ScaledByDisplay();
+  if (scaledByDisplay && front->screen()) {
     const QPixmap shot = front->screen()->grabWindow(front->winId());
     if (!shot.isNull()) return shot.save(file);
   }

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/window/placed_picture.h"
 #include "platform/window/screen_words.h"
 
 namespace platform {
@@ -80,9 +81,22 @@ bool HoldsWords(xcb_connection_t* c) {
 // with these numbers that question went out at least two pictures earlier.
 constexpr size_t kPictureSlots = 4;
 constexpr uint64_t kSyncEvery = 3;
+static_assert(kPictureSlots > kSyncEvery, "a slot comes round again before its use is answered");
+// What X requests can carry: 16-bit sizes and signed 16-bit places. A picture or destination
+// beyond them (no camera's, but a window image is not bound to one) is drawn by the program.
+constexpr int kLargestSide = 32767;
 // Parts of the window image up to this size go inside the request (no waiting on shared
 // memory); larger ones (a first paint, an exposure) through shared memory.
 constexpr size_t kSmallPartWords = 16384;
+
+// Whether the display can scale the placed picture into the window `all`.
+bool Composable(const PlacedPicture& placed, const Rect& all) {
+  const Rect& d = placed.destination;
+  const Rect visible = Intersect(d, all);
+  return placed.picture.width <= kLargestSide && placed.picture.height <= kLargestSide &&
+         d.Width() <= kLargestSide && d.Height() <= kLargestSide &&
+         visible.left - d.left <= kLargestSide && visible.top - d.top <= kLargestSide;
+}
 
 xcb_render_fixed_t Fixed(double value) {
   return static_cast<xcb_render_fixed_t>(std::lround(value * 65536.0));
@@ -184,8 +198,9 @@ bool DisplayScaler::EnsureSegment(std::unique_ptr<Segment>& segment, size_t byte
 }
 
 void DisplayScaler::AskForSync() {
-  if (!m_syncs.empty() && m_syncs.back().show == m_show) return;
-  m_syncs.push_back({m_show, xcb_get_input_focus(m_connection).sequence});
+  const uint64_t covered = m_inShow ? m_show - 1 : m_show;
+  if (!m_syncs.empty() && m_syncs.back().show >= covered) return;
+  m_syncs.push_back({covered, xcb_get_input_focus(m_connection).sequence});
 }
 
 void DisplayScaler::CollectAnsweredSyncs() {
@@ -203,7 +218,7 @@ void DisplayScaler::CollectAnsweredSyncs() {
 void DisplayScaler::WaitUntilTaken(uint64_t show) {
   CollectAnsweredSyncs();
   if (m_takenUpTo >= show) return;
-  if (m_syncs.empty() || m_syncs.back().show < show) AskForSync();
+  AskForSync();
   while (!m_syncs.empty() && m_takenUpTo < show) {
     xcb_get_input_focus_cookie_t cookie{m_syncs.front().sequence};
     std::free(xcb_get_input_focus_reply(m_connection, cookie, nullptr));
@@ -259,7 +274,7 @@ void DisplayScaler::PutScreenRects(const ScreenImage& screen, const std::vector<
   }
 }
 
-void DisplayScaler::CompositePicture(const PlacedPicture& placed, const Rect& visible,
+bool DisplayScaler::CompositePicture(const PlacedPicture& placed, const Rect& visible,
                                      bool upload) {
   const Bitmap& picture = placed.picture;
   if (upload) {
@@ -267,7 +282,7 @@ void DisplayScaler::CompositePicture(const PlacedPicture& placed, const Rect& vi
     m_nextPictureSlot = (m_nextPictureSlot + 1) % m_pictureSlots.size();
     WaitUntilTaken(slot.usedAt);
     const size_t bytes = static_cast<size_t>(picture.width) * picture.height * 4;
-    if (!EnsureSegment(slot.segment, bytes)) return;
+    if (!EnsureSegment(slot.segment, bytes)) return false;
     slot.usedAt = m_show;
     if (picture.width != m_pixmapWidth || picture.height != m_pixmapHeight) {
       if (m_pixmapPicture) xcb_render_free_picture(m_connection, m_pixmapPicture);
@@ -295,7 +310,7 @@ void DisplayScaler::CompositePicture(const PlacedPicture& placed, const Rect& vi
                       static_cast<uint16_t>(picture.width), static_cast<uint16_t>(picture.height),
                       0, 0, 24, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, slot.segment->id, 0);
   }
-  if (!m_pixmapPicture) return;
+  if (!m_pixmapPicture) return false;
   const Rect& d = placed.destination;
   if (!(m_transformFor == d)) {
     // From a point of the destination to the picture: across scaled, down scaled and turned
@@ -313,18 +328,21 @@ void DisplayScaler::CompositePicture(const PlacedPicture& placed, const Rect& vi
       static_cast<int16_t>(visible.top - d.top), 0, 0, static_cast<int16_t>(visible.left),
       static_cast<int16_t>(visible.top), static_cast<uint16_t>(visible.Width()),
       static_cast<uint16_t>(visible.Height()));
+  return true;
 }
 
 void DisplayScaler::Show(ScreenImage& screen, const std::vector<Rect>& exposed) {
   ++m_show;
+  m_inShow = true;
   CollectAnsweredSyncs();
   const Rect all{0, 0, screen.width, screen.height};
+  const PlacedPicture& placed = screen.placed;
+  if (placed.present && !Composable(placed, all)) DrawPlacedPicture(screen);
   std::vector<Rect> own = screen.allChanged ? std::vector<Rect>{all} : screen.changed;
   own.insert(own.end(), exposed.begin(), exposed.end());
   screen.allChanged = false;
   screen.changed.clear();
 
-  const PlacedPicture& placed = screen.placed;
   const Rect visible = placed.present ? Intersect(placed.destination, all) : Rect{};
   if (!visible.IsEmpty()) {
     const bool fresh = placed.serial != m_uploadedSerial;
@@ -337,15 +355,18 @@ void DisplayScaler::Show(ScreenImage& screen, const std::vector<Rect>& exposed) 
     if (!redraw) {
       for (const Rect& r : own)
         for (const Rect& over : placed.drawnOver) put.push_back(Intersect(over, r));
-    }
-    if (redraw) {
-      CompositePicture(placed, visible, fresh);
+    } else if (CompositePicture(placed, visible, fresh)) {
       m_uploadedSerial = placed.serial;
       put.insert(put.end(), placed.drawnOver.begin(), placed.drawnOver.end());
+    } else {
+      // No memory to share for it: the program draws this picture.
+      DrawPlacedPicture(screen);
+      put = {all};
     }
     own = std::move(put);
   }
   PutScreenRects(screen, own);
+  m_inShow = false;
   if (m_show % kSyncEvery == 0) AskForSync();
   xcb_flush(m_connection);
 }

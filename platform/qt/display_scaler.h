@@ -15,8 +15,8 @@
 
 namespace platform {
 
-// One X window's scaler. Lives on the thread that talks to the display for the window (the
-// GUI thread); the connection must outlive it.
+// One X window's scaler. Made on the GUI thread; used by one thread at a time (the window's
+// screen lock), whichever thread drew. The connection must outlive it.
 class DisplayScaler {
  public:
   // Nothing, with `why` set, when the display cannot do it: no RENDER or MIT-SHM (a display
@@ -55,7 +55,9 @@ class DisplayScaler {
 
   bool EnsureSegment(std::unique_ptr<Segment>& segment, size_t bytes);
   void PutScreenRects(const ScreenImage& screen, const std::vector<Rect>& rects);
-  void CompositePicture(const PlacedPicture& placed, const Rect& visible, bool upload);
+  bool CompositePicture(const PlacedPicture& placed, const Rect& visible, bool upload);
+  // Asks whether the display has done everything asked so far: all of the shows before this
+  // one, and this one too once it is complete.
   void AskForSync();
   void CollectAnsweredSyncs();
   // Waits until the display has done everything asked up to show `show`.
@@ -68,6 +70,7 @@ class DisplayScaler {
   uint32_t m_gc = 0;
 
   uint64_t m_show = 0;               // counts calls of Show
+  bool m_inShow = false;             // inside Show: this show is not complete yet
   std::vector<Slot> m_pictureSlots;  // the placed picture as 32-bit words, used in turn
   size_t m_nextPictureSlot = 0;
   Slot m_screenWords;                  // the window image as 32-bit words, for large parts

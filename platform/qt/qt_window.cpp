@@ -2,6 +2,7 @@
 // ScreenImage put on the widget when it paints.
 #include "platform/qt/qt_window.h"
 
+#include <QChildEvent>
 #include <QImage>
 #include <QMetaObject>
 #include <QPaintEvent>
@@ -62,6 +63,14 @@ QtWindow::~QtWindow() {
 
 QPaintEngine* QtWindow::paintEngine() const {
   return m_onDisplay.load() ? nullptr : QWidget::paintEngine();
+}
+
+void QtWindow::childEvent(QChildEvent* event) {
+  // A child widget over an area the display draws is a window of its own there, and what lies
+  // under it is not drawn into it: one that lets its parent show through would show black.
+  if (m_onDisplay.load() && event->polished() && event->child()->isWidgetType())
+    static_cast<QWidget*>(event->child())->setAutoFillBackground(true);
+  QWidget::childEvent(event);
 }
 
 bool QtWindow::event(QEvent* event) {

@@ -58,6 +58,7 @@ class QtWindow final : public QWidget, public Window {
 
  protected:
   bool event(QEvent* event) override;
+  void childEvent(QChildEvent* event) override;
 
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;

@@ -11,8 +11,10 @@ namespace platform {
 // The smooth stretch of the whole bitmap into (x, y, w, h), as SmoothStretchToScreen. On a
 // window image that is scaled by the display, the picture is kept as the placed picture
 // instead (and recorded as the last stretch all the same): the display scales it, and the
-// window image's pixels under it are left as they are. False, changing nothing, when the
-// bitmap or the destination is empty or inconsistent.
+// window image's pixels under it are left as they are. The display may still show an earlier
+// picture outside the new destination until something is drawn there: a caller that moves or
+// shrinks the picture clears around it, as it would have to anyway. False, changing nothing,
+// when the bitmap or the destination is empty or inconsistent.
 bool PlacePicture(ScreenImage& screen, const Bitmap& bitmap, int x, int y, int w, int h);
 
 // Draws a placed picture into the window image, which then holds every pixel as if the

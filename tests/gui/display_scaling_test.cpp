@@ -3,6 +3,7 @@
 // and around it exactly as drawn.
 #include <QApplication>
 #include <QImage>
+#include <QLabel>
 #include <QPalette>
 #include <QPixmap>
 #include <QScreen>
@@ -29,18 +30,20 @@ using platform::Rgb;
 using platform::ScreenImage;
 
 constexpr int kWindowW = 320, kWindowH = 240;
+// How far the display's bilinear filter may differ from the program's on the steps below.
+constexpr int kFilterTolerance = 3;
 
-// A picture with smooth slopes (so that two bilinear filters agree closely) and a top row,
-// as shown, unlike any other: a picture shown upside down is far from the reference.
-Bitmap Slopes(int w, int h) {
+// A picture whose every channel climbs steeply and falls back every few pixels (a pixel out of
+// place is far from the reference), with a top row, as shown, unlike its bottom one.
+Bitmap Steps(int w, int h) {
   Bitmap b;
   b.Resize(w, h);
   for (int m = 0; m < h; ++m)
     for (int x = 0; x < w; ++x) {
       uint8_t* p = b.Row(m) + x * 3;
-      p[0] = static_cast<uint8_t>(x * 255 / (w - 1));
-      p[1] = static_cast<uint8_t>(m * 255 / (h - 1));
-      p[2] = static_cast<uint8_t>(128 + (x - m) / 4);
+      p[0] = static_cast<uint8_t>((x % 8) * 32);
+      p[1] = static_cast<uint8_t>((m % 6) * 48);
+      p[2] = static_cast<uint8_t>(m * 255 / (h - 1));
     }
   return b;
 }
@@ -56,6 +59,8 @@ constexpr Drawing kDrawings[] = {
     {"larger, a name over it", 176, 144, {40, 10, 280, 206}, {44, 14, 150, 40}},
     {"smaller", 352, 288, {100, 60, 276, 204}, {100, 190, 276, 204}},
     {"off the left and top", 176, 144, {-30, -20, 300, 250}, {0, 0, 60, 30}},
+    // Farther than an X request reaches: the program draws it.
+    {"far off the left", 176, 144, {-40000, 10, 300, 230}, {0, 14, 100, 40}},
 };
 
 // What the drawing makes: margins filled, the picture placed, the overlay shaded over it.
@@ -170,7 +175,7 @@ TEST_F(DisplayScaling, PictureLandsAsTheProgramWouldDrawIt) {
   ASSERT_TRUE(window->ScaledByDisplay()) << "this display should scale the pictures";
   for (const Drawing& d : kDrawings) {
     SCOPED_TRACE(d.name);
-    const Bitmap picture = Slopes(d.pictureW, d.pictureH);
+    const Bitmap picture = Steps(d.pictureW, d.pictureH);
     const uint64_t before = window->Shows();
     {
       platform::ScreenLock screen = window->LockScreen();
@@ -180,7 +185,7 @@ TEST_F(DisplayScaling, PictureLandsAsTheProgramWouldDrawIt) {
     ASSERT_TRUE(window->ScaledByDisplay());
     const Comparison c = Compare(OnScreen(*window), Reference(d, picture), d);
     // Two bilinear filters, weights in 128ths there and 256ths here.
-    EXPECT_LE(c.worstInPicture, 3);
+    EXPECT_LE(c.worstInPicture, kFilterTolerance);
     EXPECT_EQ(c.wrongElsewhere, 0);
   }
 }
@@ -188,7 +193,7 @@ TEST_F(DisplayScaling, PictureLandsAsTheProgramWouldDrawIt) {
 TEST_F(DisplayScaling, ExposedAgainTheWindowShowsTheSame) {
   auto window = ShownWindow();
   const Drawing& d = kDrawings[0];
-  const Bitmap picture = Slopes(d.pictureW, d.pictureH);
+  const Bitmap picture = Steps(d.pictureW, d.pictureH);
   uint64_t before = window->Shows();
   {
     platform::ScreenLock screen = window->LockScreen();
@@ -202,7 +207,7 @@ TEST_F(DisplayScaling, ExposedAgainTheWindowShowsTheSame) {
   window.top->show();
   ASSERT_TRUE(ShownAgain(*window, before));
   const Comparison c = Compare(OnScreen(*window), Reference(d, picture), d);
-  EXPECT_LE(c.worstInPicture, 3);
+  EXPECT_LE(c.worstInPicture, kFilterTolerance);
   EXPECT_EQ(c.wrongElsewhere, 0);
 }
 
@@ -226,7 +231,7 @@ TEST_F(DisplayScaling, ChildWidgetsOverTheAreaStayOnTop) {
   // ...when a picture comes, drawn and shown by this thread at once, as a decoding thread
   // shows its pictures.
   const Drawing& d = kDrawings[0];
-  const Bitmap picture = Slopes(d.pictureW, d.pictureH);
+  const Bitmap picture = Steps(d.pictureW, d.pictureH);
   uint64_t before = window->Shows();
   {
     platform::ScreenLock screen = window->LockScreen();
@@ -243,8 +248,26 @@ TEST_F(DisplayScaling, ChildWidgetsOverTheAreaStayOnTop) {
   bar->hide();
   ASSERT_TRUE(ShownAgain(*window, before));
   const Comparison c = Compare(OnScreen(*window), Reference(d, picture), d);
-  EXPECT_LE(c.worstInPicture, 3);
+  EXPECT_LE(c.worstInPicture, kFilterTolerance);
   EXPECT_EQ(c.wrongElsewhere, 0);
+}
+
+TEST_F(DisplayScaling, SeeThroughChildWidgetsGetABackground) {
+  auto window = ShownWindow();
+  auto* label = new QLabel(window.window);  // no text, no background of its own
+  label->setGeometry(10, 10, 100, 30);
+  label->show();
+  const uint64_t before = window->Shows();
+  {
+    platform::ScreenLock screen = window->LockScreen();
+    platform::FillRect(screen.GetCanvas(), {0, 0, kWindowW, kWindowH}, Rgb{20, 40, 60});
+  }
+  ASSERT_EQ(window->Shows(), before + 1);
+  QApplication::processEvents();
+  const QImage shown = OnScreen(*window);
+  const QRgb background = label->palette().color(QPalette::Window).rgb();
+  EXPECT_EQ(shown.pixel(60, 25), background) << "the label shows black through";
+  EXPECT_EQ(shown.pixel(200, 100), qRgb(20, 40, 60));
 }
 
 TEST_F(DisplayScaling, AskedToScaleInTheProgramTheWindowDoes) {
@@ -253,7 +276,7 @@ TEST_F(DisplayScaling, AskedToScaleInTheProgramTheWindowDoes) {
   unsetenv("TAVIX_PICTURE_SCALING");
   EXPECT_FALSE(window->ScaledByDisplay());
   const Drawing& d = kDrawings[1];
-  const Bitmap picture = Slopes(d.pictureW, d.pictureH);
+  const Bitmap picture = Steps(d.pictureW, d.pictureH);
   const uint64_t before = window->Shows();
   {
     platform::ScreenLock screen = window->LockScreen();
