@@ -218,7 +218,7 @@ void DisplayScaler::CollectAnsweredSyncs() {
 void DisplayScaler::WaitUntilTaken(uint64_t show) {
   CollectAnsweredSyncs();
   if (m_takenUpTo >= show) return;
-  AskForSync();
+  if (m_syncs.empty() || m_syncs.back().show < show) AskForSync();
   while (!m_syncs.empty() && m_takenUpTo < show) {
     xcb_get_input_focus_cookie_t cookie{m_syncs.front().sequence};
     std::free(xcb_get_input_focus_reply(m_connection, cookie, nullptr));
