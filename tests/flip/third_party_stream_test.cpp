@@ -6,8 +6,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +13,7 @@
 #include "media/flip/flip_vertical.h"
 #include "media/flip/picture_model.h"
 #include "media/flip/vop_reader.h"
+#include "tests/decode/clip_support.h"
 #include "tests/flip/planar_decoder.h"
 #include "tests/support/run_command.h"
 
@@ -71,30 +70,6 @@ std::optional<media::flip::VolInfo> LayerOf(const Bytes& picture) {
   return std::nullopt;
 }
 
-// The stream cut into pictures: each starts at a picture start code, the first with the
-// stream headers before it.
-std::vector<Bytes> Pictures(const Bytes& stream) {
-  std::vector<size_t> starts;
-  for (size_t i = 0; i + 4 <= stream.size(); ++i) {
-    if (stream[i] == 0 && stream[i + 1] == 0 && stream[i + 2] == 1 && stream[i + 3] == 0xB6) {
-      starts.push_back(i);
-    }
-  }
-  std::vector<Bytes> pictures;
-  for (size_t k = 0; k < starts.size(); ++k) {
-    const size_t from = k == 0 ? 0 : starts[k];
-    const size_t to = k + 1 < starts.size() ? starts[k + 1] : stream.size();
-    pictures.emplace_back(stream.begin() + static_cast<std::ptrdiff_t>(from),
-                          stream.begin() + static_cast<std::ptrdiff_t>(to));
-  }
-  return pictures;
-}
-
-Bytes ReadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
 // 24 pictures of ffmpeg's moving test picture, a key picture every 8, cut into pictures.
 std::vector<Bytes> EncodeWithFfmpeg(const EncoderCase& c) {
   const std::string path =
@@ -104,7 +79,7 @@ std::vector<Bytes> EncodeWithFfmpeg(const EncoderCase& c) {
       std::to_string(c.height) + ":rate=25 -frames:v 24 -c:v mpeg4 -bf 0 -g 8 " + c.options +
       " -f m4v " + path);
   EXPECT_EQ(made.exitCode, 0) << made.err;
-  std::vector<Bytes> pictures = Pictures(ReadFile(path));
+  std::vector<Bytes> pictures = tavix_test::SplitPictures(tavix_test::ReadFileBytes(path));
   std::filesystem::remove(path);
   return pictures;
 }

@@ -13,29 +13,14 @@
 #include "media/jpeg/jpeg_encoder.h"
 #include "playback/player.h"
 #include "playback/stream_picture_decoder.h"
-#include "sim/playback/synthetic_recorded_pictures.h"
 #include "tests/playback_export/picture_check.h"
+#include "tests/playback_export/recorded_pictures.h"
 
 namespace {
 
-constexpr size_t kBefore = 128;  // the receive buffer's header room before a payload
-constexpr size_t kAfter = 16;
-
-std::vector<std::vector<uint8_t>> Recording(int width, int height, uint32_t count) {
-  auto source = sim::playback::MakeSyntheticRecordedPictures();
-  std::vector<std::vector<uint8_t>> pictures;
-  for (uint32_t i = 0; i < count; ++i) {
-    sim::playback::PictureRequest r;
-    r.camera = 1;
-    r.index = i;
-    r.spanEnd = count;
-    r.width = width;
-    r.height = height;
-    r.fileName = "test.rec";
-    pictures.push_back(source->Picture(r));
-  }
-  return pictures;
-}
+constexpr size_t kBefore = tavix_test::kPayloadRoomBefore;
+constexpr size_t kAfter = tavix_test::kPayloadRoomAfter;
+using tavix_test::Recording;
 
 // Shows `payload` to `player` from a copy framed as the receive buffer frames it.
 void Show(playback::RpbPlayer& player, const std::vector<uint8_t>& payload) {

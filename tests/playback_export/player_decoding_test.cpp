@@ -11,13 +11,14 @@
 #include "playback/jpeg_snapshot_sink.h"
 #include "playback/player.h"
 #include "playback/stream_picture_decoder.h"
-#include "sim/playback/synthetic_recorded_pictures.h"
 #include "tests/playback_export/picture_check.h"
+#include "tests/playback_export/recorded_pictures.h"
 
 namespace {
 
-constexpr size_t kBefore = 128;  // the client's receive buffer has the header before a payload
-constexpr size_t kAfter = 16;
+constexpr size_t kBefore = tavix_test::kPayloadRoomBefore;
+constexpr size_t kAfter = tavix_test::kPayloadRoomAfter;
+using tavix_test::Recording;
 
 // A payload in a buffer with room around it, as the receive buffer gives it.
 struct Framed {
@@ -31,22 +32,6 @@ Framed Frame(const std::vector<uint8_t>& payload) {
   std::memcpy(f.bytes.data() + kBefore, payload.data(), payload.size());
   f.length = payload.size();
   return f;
-}
-
-std::vector<std::vector<uint8_t>> Recording(int width, int height, uint32_t count, int camera = 1) {
-  auto source = sim::playback::MakeSyntheticRecordedPictures();
-  std::vector<std::vector<uint8_t>> pictures;
-  for (uint32_t i = 0; i < count; ++i) {
-    sim::playback::PictureRequest r;
-    r.camera = camera;
-    r.index = i;
-    r.spanEnd = count;
-    r.width = width;
-    r.height = height;
-    r.fileName = "test.rec";
-    pictures.push_back(source->Picture(r));
-  }
-  return pictures;
 }
 
 struct LayoutCase {

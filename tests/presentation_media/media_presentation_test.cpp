@@ -1,7 +1,6 @@
 // Tagged media pictures through the presentation: formats, line doubling, the white picture on
 // a format change, skipped kinds, empty pictures, painting and snapshots.
 #include <gtest/gtest.h>
-#include <turbojpeg.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -18,6 +17,7 @@
 #include "platform/window/headless_window.h"
 #include "sim/camera/synthetic_camera.h"
 #include "tests/decode/clip_support.h"
+#include "tests/playback_export/picture_check.h"
 #include "tests/presentation_media/picture_input.h"
 
 namespace {
@@ -212,28 +212,6 @@ TEST(MediaPresentation, SnapshotIsTheNextDecodedPictureAndItsNoticeIsShownOnce) 
   std::filesystem::remove_all(root);
 }
 
-// A JPEG file decoded by libjpeg-turbo into blue-green-red pixels, the top row first.
-struct JpegPicture {
-  int width = 0;
-  int height = 0;
-  std::vector<uint8_t> pixels;
-};
-
-bool DecodeJpeg(const std::vector<uint8_t>& file, JpegPicture* picture) {
-  tjhandle handle = tjInitDecompress();
-  if (!handle) return false;
-  int subsampling = 0, colours = 0;
-  bool ok = tjDecompressHeader3(handle, file.data(), file.size(), &picture->width, &picture->height,
-                                &subsampling, &colours) == 0;
-  if (ok) {
-    picture->pixels.assign(static_cast<size_t>(picture->width) * picture->height * 3, 0);
-    ok = tjDecompress2(handle, file.data(), file.size(), picture->pixels.data(), picture->width, 0,
-                       picture->height, TJPF_BGR, 0) == 0;
-  }
-  tjDestroy(handle);
-  return ok;
-}
-
 // The brightness of each pixel of a blue-green-red picture. The file's colour is taken once
 // per 2 x 2 pixels, so brightness is what it keeps of every pixel.
 std::vector<uint8_t> Luma(const std::vector<uint8_t>& bgr) {
@@ -275,8 +253,8 @@ TEST(MediaPresentation, SnapshotOfALineDoubledPictureIsThePictureShown) {
   std::ifstream in(root + "/Shots/20070131235959042.jpg", std::ios::binary);
   const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)),
                                   std::istreambuf_iterator<char>());
-  JpegPicture jpeg;
-  ASSERT_TRUE(DecodeJpeg(file, &jpeg));
+  tavix_test::DecodedJpeg jpeg;
+  ASSERT_TRUE(tavix_test::DecodeJpegBytes(file, &jpeg));
   EXPECT_EQ(jpeg.width, 176);
   EXPECT_EQ(jpeg.height, 144);
   ASSERT_EQ(jpeg.pixels.size(), shown.pixels.size());

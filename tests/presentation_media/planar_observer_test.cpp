@@ -2,7 +2,6 @@
 // decoder's planes, and their JPEG is the picture the blue-green-red road's JPEG shows, for
 // every picture form and road the bridge receives.
 #include <gtest/gtest.h>
-#include <turbojpeg.h>
 
 #include <cstring>
 #include <memory>
@@ -15,6 +14,7 @@
 #include "platform/window/headless_window.h"
 #include "sim/camera/synthetic_camera.h"
 #include "tests/decode/clip_support.h"
+#include "tests/playback_export/picture_check.h"
 #include "tests/presentation_media/picture_input.h"
 
 namespace {
@@ -59,27 +59,6 @@ struct Presentation {
     window.ProcessPending();
   }
 };
-
-struct Decoded {
-  int width = 0, height = 0;
-  Bytes pixels;  // blue-green-red, top row first
-};
-
-bool DecodeJpeg(const Bytes& file, Decoded* picture) {
-  if (file.empty()) return false;
-  tjhandle handle = tjInitDecompress();
-  if (!handle) return false;
-  int subsampling = 0, colours = 0;
-  bool ok = tjDecompressHeader3(handle, file.data(), file.size(), &picture->width, &picture->height,
-                                &subsampling, &colours) == 0;
-  if (ok) {
-    picture->pixels.assign(static_cast<size_t>(picture->width) * picture->height * 3, 0);
-    ok = tjDecompress2(handle, file.data(), file.size(), picture->pixels.data(), picture->width, 0,
-                       picture->height, TJPF_BGR, 0) == 0;
-  }
-  tjDestroy(handle);
-  return ok;
-}
 
 // Takes each decoded picture from one road of the presenter and keeps the last one's JPEG.
 struct Takers {
@@ -177,9 +156,9 @@ TEST(PlanarObserver, PlanesEncodeTheBitmapsPictureForEveryForm) {
     EXPECT_EQ(planar.presenter->PicturesMade(), static_cast<uint32_t>(kPictures));
     EXPECT_EQ(planar.presenter->PicturesShown(), static_cast<uint32_t>(kPictures));
 
-    Decoded fromBgr, fromPlanes;
-    ASSERT_TRUE(DecodeJpeg(takers.bgrJpeg, &fromBgr));
-    ASSERT_TRUE(DecodeJpeg(takers.planarJpeg, &fromPlanes));
+    tavix_test::DecodedJpeg fromBgr, fromPlanes;
+    ASSERT_TRUE(tavix_test::DecodeJpegBytes(takers.bgrJpeg, &fromBgr));
+    ASSERT_TRUE(tavix_test::DecodeJpegBytes(takers.planarJpeg, &fromPlanes));
     ASSERT_EQ(fromPlanes.width, fromBgr.width);
     ASSERT_EQ(fromPlanes.height, fromBgr.height);
     EXPECT_EQ(fromPlanes.width, form.width);
