@@ -13,6 +13,7 @@
 #include <QResizeEvent>
 #include <QShowEvent>
 #include <QSignalBlocker>
+#include <QSizeGrip>
 #include <QSlider>
 #include <QStyle>
 #include <QTimer>
@@ -96,6 +97,9 @@ RpbDlg::RpbDlg(const ConnectSettings& settings, QWidget* parent)
   platform::BuildDialog(*res::FindDialogTemplate(res::kPlaybackTemplate), *this, m_picture);
   setModal(true);
   setSizeGripEnabled(true);
+  // The grip lies over the picture's corner; where the display draws the picture nothing
+  // shows through a see-through grip but black.
+  for (QSizeGrip* grip : findChildren<QSizeGrip*>()) grip->setAutoFillBackground(true);
   setWindowTitle(Text(res::kTextTavixRpb) + QStringLiteral(" - ") +
                  QString::fromStdU16String(settings.host) + QLatin1Char(':') +
                  QString::fromStdU16String(settings.port));

@@ -50,7 +50,6 @@ QtWindow::QtWindow(QWidget* parent, PictureScaling scaling) : QWidget(parent) {
     setAttribute(Qt::WA_PaintOnScreen);
     setAttribute(Qt::WA_NoSystemBackground);
     m_screen.scaledByDisplay = true;
-    m_onDisplay = true;
   }
 }
 
@@ -62,13 +61,13 @@ QtWindow::~QtWindow() {
 }
 
 QPaintEngine* QtWindow::paintEngine() const {
-  return m_onDisplay.load() ? nullptr : QWidget::paintEngine();
+  return OnDisplay() ? nullptr : QWidget::paintEngine();
 }
 
 void QtWindow::childEvent(QChildEvent* event) {
   // A child widget over an area the display draws is a window of its own there, and what lies
   // under it is not drawn into it: one that lets its parent show through would show black.
-  if (m_onDisplay.load() && event->polished() && event->child()->isWidgetType())
+  if (OnDisplay() && event->polished() && event->child()->isWidgetType())
     static_cast<QWidget*>(event->child())->setAutoFillBackground(true);
   QWidget::childEvent(event);
 }
@@ -102,12 +101,12 @@ void QtWindow::ShowOnDisplay(const std::vector<Rect>& exposed) {
 }
 
 void QtWindow::ShowDrawn() {
-  if (m_onDisplay.load()) {
+  {
     // The thread that drew hands the pixels to the display itself (the connection takes
     // requests from any thread): no waking the GUI thread for each picture. Until the window
     // has been shown once there is no scaler, and the GUI thread makes it.
     std::lock_guard lock(m_screenMutex);
-    if (m_scaler) {
+    if (OnDisplay() && m_scaler) {
       m_scaler->Show(m_screen, {});
       m_shows++;
       return;
@@ -116,13 +115,17 @@ void QtWindow::ShowDrawn() {
   ScheduleRepaint();
 }
 
+bool QtWindow::ScaledByDisplay() const {
+  std::lock_guard lock(m_screenMutex);
+  return OnDisplay();
+}
+
 void QtWindow::ScaleInProgram(const std::string& why) {
   std::fprintf(stderr, "tavix: pictures are scaled in the program: %s\n", why.c_str());
   {
     std::lock_guard lock(m_screenMutex);
     DrawPlacedPicture(m_screen);
     m_screen.scaledByDisplay = false;
-    m_onDisplay = false;
   }
   setAttribute(Qt::WA_PaintOnScreen, false);
   setAttribute(Qt::WA_NoSystemBackground, false);
@@ -229,7 +232,7 @@ void QtWindow::ScheduleRepaint() {
         m_repaintPending = false;
         // What the program drew goes to the display at once, and only what changed; the
         // toolkit's paint would take the whole area.
-        if (m_onDisplay.load()) {
+        if (OnDisplay()) {
           ShowOnDisplay({});
         } else {
           update();
@@ -239,7 +242,7 @@ void QtWindow::ScheduleRepaint() {
 }
 
 void QtWindow::paintEvent(QPaintEvent* event) {
-  if (m_onDisplay.load()) {
+  if (OnDisplay()) {
     // The child widgets over the area are windows of their own on the display then (the
     // toolkit makes them so), which keeps them out of whatever is drawn here.
     std::vector<Rect> exposed;

@@ -49,7 +49,7 @@ class QtWindow final : public QWidget, public Window {
   // GUI thread. Timers running now, for tests.
   size_t RunningTimers() const { return m_timers.size(); }
   // Any thread. Whether the display scales the placed pictures now.
-  bool ScaledByDisplay() const { return m_onDisplay.load(); }
+  bool ScaledByDisplay() const;
   // Any thread. How often the window has put its area on the screen.
   uint64_t Shows() const { return m_shows.load(); }
 
@@ -70,6 +70,8 @@ class QtWindow final : public QWidget, public Window {
   void StartTimer(uint32_t id, uint32_t period_ms);
   void StopTimer(uint32_t id);
   void ScheduleRepaint();
+  // GUI thread, or under the screen mutex (the GUI thread alone changes it).
+  bool OnDisplay() const { return m_screen.scaledByDisplay; }
   // Any thread, after drawing: what was drawn goes to the screen.
   void ShowDrawn();
   // GUI thread: the window's area through the display scaler, with `exposed` drawn again.
@@ -92,7 +94,6 @@ class QtWindow final : public QWidget, public Window {
   ScreenImage m_screen;
   // Set while a repaint is asked for and not yet done, so a burst of pictures asks once.
   std::atomic<bool> m_repaintPending{false};
-  std::atomic<bool> m_onDisplay{false};
   std::atomic<uint64_t> m_shows{0};
   // Made and replaced on the GUI thread, used by any thread that draws; under m_screenMutex.
   std::unique_ptr<DisplayScaler> m_scaler;

@@ -223,10 +223,12 @@ TEST_F(DisplayScaling, ChildWidgetsOverTheAreaStayOnTop) {
   const Rect under{0, 100, kWindowW, 140};
   bar->setGeometry(under.left, under.top, under.Width(), under.Height());
   bar->show();
-  // The toolkit has drawn the bar and has nothing left to draw...
-  const auto settled = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
-  while (std::chrono::steady_clock::now() < settled)
+  // The toolkit has drawn the bar...
+  const auto drawn = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (OnScreen(*window).pixel(160, 120) != qRgb(250, 0, 250)) {
+    ASSERT_LT(std::chrono::steady_clock::now(), drawn) << "the bar was never drawn";
     QApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
 
   // ...when a picture comes, drawn and shown by this thread at once, as a decoding thread
   // shows its pictures.
