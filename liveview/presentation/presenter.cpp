@@ -11,6 +11,7 @@
 #include "media/snapshot/snapshot_file.h"
 #include "platform/tick.h"
 #include "platform/window/painter.h"
+#include "platform/window/planar_pixels.h"
 #include "platform/window/text.h"
 #include "resources/string_table.h"
 
@@ -122,12 +123,19 @@ CellRects Presenter::LastClientCells() const {
 
 platform::Bitmap Presenter::PictureCopy() const {
   std::lock_guard<std::recursive_mutex> guard(m_buffersLock);
-  return m_picture;
+  if (!m_planesShown) return m_picture;
+  platform::Bitmap copy;
+  copy.Resize(m_picture.width, m_picture.height);
+  media::PlanarPicture view = m_planes.View();
+  view.repeat = m_planesRepeat;
+  platform::PlanarToBgr(view, {0, 0, copy.width, copy.height}, copy);
+  return copy;
 }
 
 int Presenter::SetupPicture(int width, int height) {
   std::lock_guard<std::recursive_mutex> guard(m_buffersLock);
   m_ready = false;
+  m_planesShown = false;
   m_width = width;
   m_height = height;
   m_decoder.reset();
@@ -152,6 +160,11 @@ bool Presenter::PictureWanted() const {
   }
   const platform::Size client = m_window.ClientSize();
   return client.width > 0 && client.height > 0;
+}
+
+bool Presenter::DisplayTakesPlanes() const {
+  return m_displayScales.load() && !m_observer && !m_planarObserver && !m_planes.Empty() &&
+         !m_snapshot.Requested();
 }
 
 bool Presenter::PlanesWanted() const {
@@ -231,7 +244,8 @@ void Presenter::PresentFromRing() {
 
   std::unique_lock<std::recursive_mutex> buffers(m_buffersLock);
   bool decoded = false;
-  const bool planes = PlanesWanted();
+  const bool display = DisplayTakesPlanes();
+  const bool planes = display || PlanesWanted();
   const bool make = planes || PictureWanted();
   if (m_ready) {
     uint8_t* frame = ring.Slot(slot);
@@ -246,27 +260,39 @@ void Presenter::PresentFromRing() {
   }
   ring.Consume();
   if (!m_ready) return;
-  if (planes) m_planarObserver(m_planes.View(), decoded);  // the plain stream's rows as they are
-  if (!make || planes) {
+  if (planes && m_planarObserver) m_planarObserver(m_planes.View(), decoded);  // rows as they are
+  if (!make || (planes && !display)) {
     PaintPicture();  // paints nothing into a window without an area, and counts the picture
     return;
   }
-  // A rejected payload leaves the previous picture, which is not what was asked for: the
-  // snapshot waits for the first picture actually decoded after the request.
-  if (decoded) SaveRequestedSnapshot(m_decodeOutput.data());
-  if (m_observer) {
-    platform::Bitmap view;
-    view.width = m_width;
-    view.height = m_height;
-    view.pixels.assign(m_decodeOutput.begin(), m_decodeOutput.begin() + m_picture.pixels.size());
-    m_observer(view, decoded);
+  if (!display) {
+    // A rejected payload leaves the previous picture, which is not what was asked for: the
+    // snapshot waits for the first picture actually decoded after the request.
+    if (decoded) SaveRequestedSnapshot(m_decodeOutput.data());
+    if (m_observer) {
+      platform::Bitmap view;
+      view.width = m_width;
+      view.height = m_height;
+      view.pixels.assign(m_decodeOutput.begin(), m_decodeOutput.begin() + m_picture.pixels.size());
+      m_observer(view, decoded);
+    }
   }
   // The buffers stay held into the paint: taking them again after the paint lock would turn
   // the live view's lock order round.
   if (!m_session.paintLock) return;
   platform::NamedMutexLock paint(*m_session.paintLock, 3);
   if (!paint.Owned()) return;
-  std::memcpy(m_picture.pixels.data(), m_decodeOutput.data(), m_picture.pixels.size());
+  if (display) {
+    if (decoded) {
+      m_planesShown = true;
+      m_planesRepeat = media::RowRepeat::kNone;
+    }
+  } else if (decoded || !m_planesShown) {
+    // The output holds the last picture decoded into it; after pictures shown from the planes
+    // only a fresh one replaces them.
+    std::memcpy(m_picture.pixels.data(), m_decodeOutput.data(), m_picture.pixels.size());
+    m_planesShown = false;
+  }
   PaintPicture();
 }
 
@@ -286,6 +312,7 @@ void Presenter::PresentMediaPicture(const live::MediaHeader& header, uint8_t* pa
   if (header.format != m_lastMediaFormat) {
     if (!m_picture.Empty()) {
       std::memset(m_picture.pixels.data(), 0xFF, m_picture.pixels.size());
+      m_planesShown = false;
       PaintPicture();
     }
     SetupPicture(size.width, size.height);
@@ -294,7 +321,8 @@ void Presenter::PresentMediaPicture(const live::MediaHeader& header, uint8_t* pa
   if (!m_ready) return;
   // A picture nobody takes is decoded without its pixels, the row doubling with them; the
   // snapshot and the observer then wait for the next picture made.
-  const bool planes = PlanesWanted();
+  const bool display = DisplayTakesPlanes();
+  const bool planes = display || PlanesWanted();
   const bool make = planes || PictureWanted();
   bool decoded = DecodeInto(payload, length, make ? m_picture.pixels.data() : nullptr,
                             m_picture.pixels.size(), planes ? &m_planes : nullptr);
@@ -307,18 +335,25 @@ void Presenter::PresentMediaPicture(const live::MediaHeader& header, uint8_t* pa
   // The doubling belongs to the 176-wide pictures of formats 21 and 22; a picture of another
   // size under those formats is shown as it came.
   const bool doubled = size.doubled && m_width == size.width && m_height == size.height;
-  if (planes) {
-    // The planes keep the decoder's rows; the encoder repeats them as the bitmap's doubling
-    // below does.
+  // The planes keep the decoder's rows; the encoder and the display repeat them as the
+  // bitmap's doubling below does.
+  const media::RowRepeat repeat =
+      doubled ? media::RowRepeat::kEvenOverOdd : media::RowRepeat::kNone;
+  if (planes && m_planarObserver) {
     media::PlanarPicture view = m_planes.View();
-    view.repeat = doubled ? media::RowRepeat::kEvenOverOdd : media::RowRepeat::kNone;
+    view.repeat = repeat;
     m_planarObserver(view, decoded);
+  }
+  if (display && decoded) {
+    m_planesShown = true;
+    m_planesRepeat = repeat;
   }
   if (!make || planes) {
     buffers.unlock();
     PaintPicture();
     return;
   }
+  if (decoded) m_planesShown = false;
   if (doubled) {
     const size_t row = static_cast<size_t>(m_width) * 3;
     for (int k = 0; k < m_height / 2; ++k) {
@@ -346,6 +381,7 @@ void Presenter::PresentStill(const uint8_t* jpeg, size_t length, bool save_snaps
   {
     std::lock_guard<std::recursive_mutex> guard(m_buffersLock);
     m_picture = *still;
+    m_planesShown = false;
     if (m_observer) m_observer(m_picture, true);
   }
   m_window.Post(live::kMsgPaintPicture);
@@ -377,8 +413,8 @@ void Presenter::DrawOverlays(platform::ScreenLock& screen, const ViewFacts& fact
   platform::Font* font = FontFor(CameraNameHeight(place), 0);
   if (!font) return;
   const platform::Rgb colour = m_session.highlightFlag.load() ? kRed : kBlue;
-  const Rect backing = CameraNameBacking(place, platform::TextAdvance(*font, facts.cameraName),
-                                         font->CellHeight());
+  const Rect backing =
+      CameraNameBacking(place, platform::TextAdvance(*font, facts.cameraName), font->CellHeight());
   DrawCameraNameOverlay(screen.CanvasOver(backing), *font, facts.cameraName, place, colour);
 }
 
@@ -416,9 +452,16 @@ void Presenter::PaintPicture() {
     m_paintedClient = client;
   }
   if (visible) {
-    screen.PlacePicture(m_picture, place.x, place.y, place.w, place.h);
+    if (m_planesShown) {
+      media::PlanarPicture planes = m_planes.View();
+      planes.repeat = m_planesRepeat;
+      screen.PlacePlanes(planes, place.x, place.y, place.w, place.h);
+    } else {
+      screen.PlacePicture(m_picture, place.x, place.y, place.w, place.h);
+    }
     DrawOverlays(screen, facts, place);
   }
+  m_displayScales = screen.ScaledByDisplay();
   m_shownWidth = m_picture.width;
   m_shownHeight = m_picture.height;
   {

@@ -143,6 +143,10 @@ class Presenter {
   // Whether the picture about to be decoded goes to the planar observer alone (see
   // SetPlanarObserver). Holds m_buffersLock.
   bool PlanesWanted() const;
+  // Whether the picture about to be decoded goes to a display that scales pictures itself
+  // and nothing else needs it in blue-green-red: it is then decoded into the planes and
+  // placed as they are, sparing the decoder's colour conversion. Holds m_buffersLock.
+  bool DisplayTakesPlanes() const;
   // Whether the picture about to be decoded is taken by anything (see SetPicturesUnseen).
   // Holds m_buffersLock, so that no observer comes or goes before the picture is handed on.
   bool PictureWanted() const;
@@ -171,7 +175,14 @@ class Presenter {
   std::vector<uint8_t> m_decodeOutput;
   std::unique_ptr<media::StreamDecoder> m_decoder;
   platform::Bitmap m_picture;
-  media::PlanarFrame m_planes;  // the planar observer's pictures, at the set-up size
+  // The planar observer's pictures, and those the display takes, at the set-up size.
+  media::PlanarFrame m_planes;
+  // Whether the picture standing is the one in m_planes, shown with these rows, rather than
+  // the one in m_picture.
+  bool m_planesShown = false;
+  media::RowRepeat m_planesRepeat = media::RowRepeat::kNone;
+  // Whether the window's display scaled the last picture painted.
+  std::atomic<bool> m_displayScales{false};
   media::JpegEncoder m_encoder;
   bool m_ready = false;
 

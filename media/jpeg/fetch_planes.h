@@ -25,24 +25,11 @@ inline int16_t WidenChroma(int sample) {
   return static_cast<int16_t>((v < 0 ? 0 : v > 255 ? 255 : v) - 128);
 }
 
-// The plane row that shows as memory row `row` of the shown picture.
-inline int PlaneRowShownAt(const PlanarPicture& picture, int row) {
-  switch (picture.repeat) {
-    case RowRepeat::kDoubled:
-      return row / 2;
-    case RowRepeat::kEvenOverOdd:
-      return row & ~1;
-    case RowRepeat::kNone:
-      break;
-  }
-  return row;
-}
-
 // The luma row of picture row `y` (0 at the top; rows below the picture repeat its last).
 inline int LumaRowOf(const PlanarPicture& picture, int y) {
   const int shown = picture.ShownHeight();
   if (y > shown - 1) y = shown - 1;
-  return PlaneRowShownAt(picture, shown - 1 - y);
+  return picture.PlaneRowShownAt(shown - 1 - y);
 }
 
 // The chroma row of chroma row `k` of the file: that of picture row 2k, the row the

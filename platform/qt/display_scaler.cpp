@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "platform/window/placed_picture.h"
+#include "platform/window/planar_pixels.h"
 #include "platform/window/screen_words.h"
 
 namespace platform {
@@ -93,7 +94,7 @@ constexpr size_t kSmallPartWords = 16384;
 bool Composable(const PlacedPicture& placed, const Rect& all) {
   const Rect& d = placed.destination;
   const Rect visible = Intersect(d, all);
-  return placed.picture.width <= kLargestSide && placed.picture.height <= kLargestSide &&
+  return placed.Width() <= kLargestSide && placed.Height() <= kLargestSide &&
          d.Width() <= kLargestSide && d.Height() <= kLargestSide &&
          visible.left - d.left <= kLargestSide && visible.top - d.top <= kLargestSide;
 }
@@ -276,20 +277,21 @@ void DisplayScaler::PutScreenRects(const ScreenImage& screen, const std::vector<
 
 bool DisplayScaler::CompositePicture(const PlacedPicture& placed, const Rect& visible,
                                      bool upload) {
-  const Bitmap& picture = placed.picture;
+  const int width = placed.Width();
+  const int height = placed.Height();
   if (upload) {
     Slot& slot = m_pictureSlots[m_nextPictureSlot];
     m_nextPictureSlot = (m_nextPictureSlot + 1) % m_pictureSlots.size();
     WaitUntilTaken(slot.usedAt);
-    const size_t bytes = static_cast<size_t>(picture.width) * picture.height * 4;
+    const size_t bytes = static_cast<size_t>(width) * height * 4;
     if (!EnsureSegment(slot.segment, bytes)) return false;
     slot.usedAt = m_show;
-    if (picture.width != m_pixmapWidth || picture.height != m_pixmapHeight) {
+    if (width != m_pixmapWidth || height != m_pixmapHeight) {
       if (m_pixmapPicture) xcb_render_free_picture(m_connection, m_pixmapPicture);
       if (m_pixmap) xcb_free_pixmap(m_connection, m_pixmap);
       m_pixmap = xcb_generate_id(m_connection);
-      xcb_create_pixmap(m_connection, 24, m_pixmap, m_window, static_cast<uint16_t>(picture.width),
-                        static_cast<uint16_t>(picture.height));
+      xcb_create_pixmap(m_connection, 24, m_pixmap, m_window, static_cast<uint16_t>(width),
+                        static_cast<uint16_t>(height));
       m_pixmapPicture = xcb_generate_id(m_connection);
       // The edges repeat the outer pixels, as the program's own smooth stretch has them.
       const uint32_t pad = XCB_RENDER_REPEAT_PAD;
@@ -298,27 +300,31 @@ bool DisplayScaler::CompositePicture(const PlacedPicture& placed, const Rect& vi
       static constexpr char kBilinear[] = "bilinear";
       xcb_render_set_picture_filter(m_connection, m_pixmapPicture, sizeof kBilinear - 1, kBilinear,
                                     0, nullptr);
-      m_pixmapWidth = picture.width;
-      m_pixmapHeight = picture.height;
+      m_pixmapWidth = width;
+      m_pixmapHeight = height;
       m_transformFor = Rect{};
     }
     // The rows go over in memory order, bottom row first; the transform turns them upright.
-    BestWidenRow()(reinterpret_cast<uint32_t*>(slot.segment->address), picture.pixels.data(),
-                   static_cast<size_t>(picture.width) * picture.height);
-    xcb_shm_put_image(m_connection, m_pixmap, m_gc, static_cast<uint16_t>(picture.width),
-                      static_cast<uint16_t>(picture.height), 0, 0,
-                      static_cast<uint16_t>(picture.width), static_cast<uint16_t>(picture.height),
-                      0, 0, 24, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, slot.segment->id, 0);
+    uint32_t* words = reinterpret_cast<uint32_t*>(slot.segment->address);
+    if (placed.planar) {
+      PlanarToWords(placed.planes.View(), words, static_cast<size_t>(width));
+    } else {
+      BestWidenRow()(words, placed.picture.pixels.data(), static_cast<size_t>(width) * height);
+    }
+    xcb_shm_put_image(m_connection, m_pixmap, m_gc, static_cast<uint16_t>(width),
+                      static_cast<uint16_t>(height), 0, 0, static_cast<uint16_t>(width),
+                      static_cast<uint16_t>(height), 0, 0, 24, XCB_IMAGE_FORMAT_Z_PIXMAP, 0,
+                      slot.segment->id, 0);
   }
   if (!m_pixmapPicture) return false;
   const Rect& d = placed.destination;
   if (!(m_transformFor == d)) {
     // From a point of the destination to the picture: across scaled, down scaled and turned
     // over, since the picture's first row is its bottom one.
-    const double across = static_cast<double>(picture.width) / d.Width();
-    const double down = static_cast<double>(picture.height) / d.Height();
-    const xcb_render_transform_t transform{Fixed(across),         0, 0, 0,       Fixed(-down),
-                                           Fixed(picture.height), 0, 0, Fixed(1)};
+    const double across = static_cast<double>(width) / d.Width();
+    const double down = static_cast<double>(height) / d.Height();
+    const xcb_render_transform_t transform{Fixed(across), 0, 0, 0,       Fixed(-down),
+                                           Fixed(height), 0, 0, Fixed(1)};
     xcb_render_set_picture_transform(m_connection, m_pixmapPicture, transform);
     m_transformFor = d;
   }

@@ -17,6 +17,14 @@ namespace platform {
 // when the bitmap or the destination is empty or inconsistent.
 bool PlacePicture(ScreenImage& screen, const Bitmap& bitmap, int x, int y, int w, int h);
 
+// As PlacePicture for the decoder's planes, a picture of width x ShownHeight(): on a window
+// image scaled by the display they are kept as they are, for the display to make into its
+// pixels (see planar_pixels.h); elsewhere they are made into blue-green-red and stretched. The
+// window image then holds exactly what placing the decoder's blue-green-red picture would
+// have given. False, changing nothing, when the planes are inconsistent or the destination is
+// empty.
+bool PlacePlanes(ScreenImage& screen, const PlanarPicture& planes, int x, int y, int w, int h);
+
 // Draws a placed picture into the window image, which then holds every pixel as if the
 // picture had been stretched when it was placed; nothing is placed any more.
 void DrawPlacedPicture(ScreenImage& screen);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/bitmap.h"
+#include "platform/planar_picture.h"
 #include "platform/window/geometry.h"
 
 namespace platform {
@@ -14,11 +15,19 @@ namespace platform {
 // destination as if stretched there, but the window image holds its pixels only where
 // something was drawn over it.
 struct PlacedPicture {
-  Bitmap picture;    // bottom-up rows, as the bitmap placed had them
+  // Bottom-up rows, as the bitmap placed had them. Of planes placed, only the parts the
+  // program drew into the window image so far were made into it.
+  Bitmap picture;
+  PlanarFrame planes;  // the decoder's planes, when the picture was placed as such
+  bool planar = false;
   Rect destination;  // unclipped, as the stretch would have had it
   bool present = false;
   uint64_t serial = 0;          // counts placings, so that a window takes each picture once
   std::vector<Rect> drawnOver;  // parts of the destination shown from the window image
+
+  // The picture's size as shown.
+  int Width() const { return planar ? planes.width : picture.width; }
+  int Height() const { return planar ? planes.ShownHeight() : picture.height; }
 };
 
 // Blue, green, red bytes, rows top-down (row 0 is the top of the client area), no padding:

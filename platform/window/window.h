@@ -74,6 +74,13 @@ class ScreenLock {
   bool PlacePicture(const Bitmap& bitmap, int x, int y, int w, int h) {
     return platform::PlacePicture(*m_image, bitmap, x, y, w, h);
   }
+  // The decoder's planes placed as PlacePicture places a picture; see PlacePlanes.
+  bool PlacePlanes(const PlanarPicture& planes, int x, int y, int w, int h) {
+    return platform::PlacePlanes(*m_image, planes, x, y, w, h);
+  }
+  // Whether the display scales what is placed, so that planes placed go to it as they are
+  // instead of through a blue-green-red picture the program makes.
+  bool ScaledByDisplay() const { return m_image->scaledByDisplay; }
   Size ClientSize() const { return m_image->GetSize(); }
 
  private:

@@ -19,6 +19,7 @@
 
 #include "platform/qt/qt_window.h"
 #include "platform/window/painter.h"
+#include "platform/window/planar_pixels.h"
 #include "platform/window/window.h"
 #include "tests/support/virtual_display.h"
 
@@ -187,6 +188,53 @@ TEST_F(DisplayScaling, PictureLandsAsTheProgramWouldDrawIt) {
     // Two bilinear filters, weights in 128ths there and 256ths here.
     EXPECT_LE(c.worstInPicture, kFilterTolerance);
     EXPECT_EQ(c.wrongElsewhere, 0);
+  }
+}
+
+// The decoder's planes of a picture as steep as Steps: luma climbing and falling back every 8
+// pixels across, chroma every 6 rows down, the rows repeated as `repeat` says.
+platform::PlanarFrame StepPlanes(int w, int h, platform::RowRepeat repeat) {
+  platform::PlanarFrame f;
+  f.Resize(w, h, repeat);
+  for (int m = 0; m < h; ++m)
+    for (int x = 0; x < w; ++x)
+      f.Y()[m * f.YStride() + x] = static_cast<uint8_t>(16 + (x % 8) * 30);
+  for (int m = 0; m < (h + 1) / 2; ++m)
+    for (int x = 0; x < (w + 1) / 2; ++x) {
+      f.Cb()[m * f.ChromaStride() + x] = static_cast<uint8_t>(40 + (m % 3) * 80);
+      f.Cr()[m * f.ChromaStride() + x] = static_cast<uint8_t>(200 - (m % 4) * 50);
+    }
+  return f;
+}
+
+// Planes placed go to the display as they are; it shows them as the program would show the
+// picture made from them.
+TEST_F(DisplayScaling, PlanesLandAsTheirPictureWould) {
+  auto window = ShownWindow();
+  ASSERT_TRUE(window->ScaledByDisplay());
+  for (platform::RowRepeat repeat :
+       {platform::RowRepeat::kNone, platform::RowRepeat::kEvenOverOdd}) {
+    for (const Drawing& d : {kDrawings[0], kDrawings[1]}) {
+      SCOPED_TRACE(std::string(d.name) +
+                   (repeat == platform::RowRepeat::kNone ? "" : ", rows repeated"));
+      const platform::PlanarFrame planes = StepPlanes(d.pictureW, d.pictureH, repeat);
+      Bitmap picture;
+      picture.Resize(d.pictureW, d.pictureH);
+      platform::PlanarToBgr(planes.View(), {0, 0, d.pictureW, d.pictureH}, picture);
+      const uint64_t before = window->Shows();
+      {
+        platform::ScreenLock screen = window->LockScreen();
+        const Rect& p = d.destination;
+        platform::FillRect(screen.CanvasAround(p), {0, 0, kWindowW, kWindowH}, Rgb{20, 40, 60});
+        ASSERT_TRUE(screen.PlacePlanes(planes.View(), p.left, p.top, p.Width(), p.Height()));
+        platform::ShadeRect(screen.CanvasOver(d.overlay), d.overlay, Rgb{255, 255, 255}, 100);
+      }
+      ASSERT_TRUE(ShownAgain(*window, before));
+      ASSERT_TRUE(window->ScaledByDisplay());
+      const Comparison c = Compare(OnScreen(*window), Reference(d, picture), d);
+      EXPECT_LE(c.worstInPicture, kFilterTolerance);
+      EXPECT_EQ(c.wrongElsewhere, 0);
+    }
   }
 }
 

@@ -8,7 +8,10 @@
 #include <mutex>
 #include <vector>
 
+#include <random>
+
 #include "platform/window/painter.h"
+#include "platform/window/planar_pixels.h"
 #include "platform/window/stretch.h"
 #include "platform/window/window.h"
 
@@ -112,6 +115,81 @@ TEST(PlacedPicture, PiecesDrawnOverKeepWhatWasDrawnOnThem) {
   EXPECT_FALSE(placed.allChanged);
   EXPECT_EQ(placed.changed.size(), 6u);
   EXPECT_EQ(lock.Image().pixels, direct.pixels);
+}
+
+// Planes of noise, so that a pixel taken from the wrong place or left stale shows.
+platform::PlanarFrame NoisePlanes(int w, int h, platform::RowRepeat repeat, unsigned seed) {
+  platform::PlanarFrame f;
+  f.Resize(w, h, repeat);
+  std::mt19937 random(seed);
+  for (uint8_t& s : f.bytes) s = static_cast<uint8_t>(random());
+  return f;
+}
+
+Bitmap MadeOf(const platform::PlanarFrame& planes) {
+  Bitmap b;
+  b.Resize(planes.width, planes.ShownHeight());
+  platform::PlanarToBgr(planes.View(), {0, 0, b.width, b.height}, b);
+  return b;
+}
+
+// The live view's sequence on one window image: the picture, then a frame side and the
+// camera name's box shaded over it, then everything drawn.
+template <typename Place>
+std::vector<uint8_t> DrawnWithOverlays(ScreenImage& screen, Place place) {
+  std::recursive_mutex mutex;
+  platform::ScreenLock lock(screen, std::unique_lock(mutex), nullptr);
+  place(lock);
+  const Rect side{0, 30, 64, 33};
+  const Rect box{6, 5, 27, 13};
+  platform::ShadeRect(lock.CanvasOver(side), side, Rgb{255, 0, 0}, 128);
+  platform::ShadeRect(lock.CanvasOver(box), box, Rgb{255, 255, 255}, 96);
+  return lock.Image().pixels;
+}
+
+// Planes placed give the pixels of the decoder's picture made from them, wherever the program
+// draws: on a window the display scales, each overlay makes only the part of the picture under
+// it, and the parts a picture placed before made must not stand in for the new one's.
+TEST(PlacedPicture, PlanesPlacedGiveThePicturesOwnPixels) {
+  for (const Geometry& g : kGeometries) {
+    for (platform::RowRepeat repeat :
+         {platform::RowRepeat::kNone, platform::RowRepeat::kEvenOverOdd}) {
+      SCOPED_TRACE(std::string(g.name) +
+                   (repeat == platform::RowRepeat::kNone ? "" : ", rows repeated"));
+      const platform::PlanarFrame earlier = NoisePlanes(g.pictureW, g.pictureH, repeat, 1);
+      const platform::PlanarFrame planes = NoisePlanes(g.pictureW, g.pictureH, repeat, 2);
+      const Bitmap picture = MadeOf(planes);
+
+      ScreenImage direct = Screen(false);
+      const std::vector<uint8_t> want = DrawnWithOverlays(direct, [&](platform::ScreenLock& lock) {
+        lock.PlacePicture(picture, g.x, g.y, g.w, g.h);
+      });
+
+      ScreenImage program = Screen(false);
+      EXPECT_EQ(
+          DrawnWithOverlays(program,
+                            [&](platform::ScreenLock& lock) {
+                              ASSERT_TRUE(lock.PlacePlanes(planes.View(), g.x, g.y, g.w, g.h));
+                            }),
+          want)
+          << "made into a picture and stretched";
+
+      ScreenImage display = Screen(true);
+      DrawnWithOverlays(display, [&](platform::ScreenLock& lock) {
+        lock.PlacePlanes(earlier.View(), g.x, g.y, g.w, g.h);
+      });
+      display.pixels = Screen(true).pixels;
+      EXPECT_EQ(
+          DrawnWithOverlays(display,
+                            [&](platform::ScreenLock& lock) {
+                              ASSERT_TRUE(lock.PlacePlanes(planes.View(), g.x, g.y, g.w, g.h));
+                              EXPECT_TRUE(display.placed.planar);
+                              EXPECT_EQ(display.placed.Height(), g.pictureH);
+                            }),
+          want)
+          << "kept for the display";
+    }
+  }
 }
 
 TEST(PlacedPicture, AnythingDrawnOnTheWholeAreaFindsThePictureThere) {
