@@ -11,6 +11,7 @@ bool CameraPictures::Begin(int width, int height, std::string* why) {
   m_payloads.clear();
   for (int i = 0; i < 50; ++i) m_payloads.push_back(camera->NextFrame(0, width, height));
   m_picture.Resize(width, height);
+  m_planes.Resize(width, height);
   if (m_decoder.Begin(width, height) != 0) {
     *why = "StreamDecoder did not begin";
     return false;
@@ -27,6 +28,11 @@ void CameraPictures::DecodeNext() {
   std::vector<uint8_t>& p = m_payloads[m_next++ % m_payloads.size()];
   m_refused |=
       m_decoder.Decode(p.data(), p.size(), m_picture.pixels.data(), m_picture.pixels.size()) != 0;
+}
+
+void CameraPictures::DecodeNextPlanes() {
+  std::vector<uint8_t>& p = m_payloads[m_next++ % m_payloads.size()];
+  m_refused |= m_decoder.DecodePlanar(p.data(), p.size(), m_planes) != 0;
 }
 
 }  // namespace bench

@@ -4,12 +4,16 @@
 //
 // Two windows take the same pictures: one where the X server scales the picture (RENDER, the
 // picture handed over in shared memory) and one where the program scales it and the toolkit
-// puts the whole area on the display (TAVIX_PICTURE_SCALING=program). Each picture is decoded,
-// drawn into the window and shown before the next is decoded, all on one thread; the
-// program's processor time counts all its threads (the toolkit's event reader too). The X
-// server runs on a processor of its own, and its processor time per picture is given beside
-// the program's: on a desktop with a graphics driver that work is the graphics processor's.
-// The last side is the floor of any road to an X display: the decoder and one empty request.
+// puts the whole area on the display (TAVIX_PICTURE_SCALING=program). The X server's window
+// takes the decoder's planes, the program making the display's words from them (what tavix
+// does on an X display), and, for comparison, the decoder's 24-bit picture widened to words.
+// Each picture is decoded, drawn into the window and shown before the next is decoded, all on
+// one thread; the program's processor time counts all its threads (the toolkit's event reader
+// too). The X server runs on a processor of its own, and its processor time per picture is
+// given beside the program's: on a desktop with a graphics driver that work is the graphics
+// processor's. Beside the decoder alone (its 24-bit picture, the reference of every "over"),
+// the decoder into its planes alone, and the floor of any road to an X display: the decoder
+// and one empty request.
 //
 // Every side runs once per round, in an order that turns from round to round; figures are
 // medians over the rounds with the lowest and highest round. Unthrottled, then at the
@@ -25,6 +29,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -105,6 +110,7 @@ int main(int argc, char** argv) {
   }
   const platform::Bitmap& picture = camera.Picture();
   const auto decodeOne = [&] { camera.DecodeNext(); };
+  const auto decodePlanes = [&] { camera.DecodeNextPlanes(); };
 
   platform::QtWindow onDisplay(nullptr, platform::PictureScaling::kOnDisplay);
   setenv("TAVIX_PICTURE_SCALING", "program", 1);
@@ -128,8 +134,13 @@ int main(int argc, char** argv) {
   // One picture on its way to `window`, as the live view draws it: the margins once, the
   // picture, the name's box over it; then the window shows it before the next.
   bool late = false;
-  const auto showOne = [&](platform::QtWindow& window, bool margins) {
-    decodeOne();
+  enum class Form { kPicture, kPlanes };
+  const auto showOne = [&](platform::QtWindow& window, bool margins, Form form) {
+    if (form == Form::kPlanes) {
+      decodePlanes();
+    } else {
+      decodeOne();
+    }
     const uint64_t before = window.Shows();
     {
       platform::ScreenLock screen = window.LockScreen();
@@ -137,7 +148,11 @@ int main(int argc, char** argv) {
       if (margins)
         platform::FillRect(screen.CanvasAround(place), {0, 0, kWindowWidth, kWindowHeight},
                            platform::Rgb{0, 0, 0});
-      screen.PlacePicture(picture, kFittedX, 0, kFittedWidth, kWindowHeight);
+      if (form == Form::kPlanes) {
+        screen.PlacePlanes(camera.Planes().View(), kFittedX, 0, kFittedWidth, kWindowHeight);
+      } else {
+        screen.PlacePicture(picture, kFittedX, 0, kFittedWidth, kWindowHeight);
+      }
       platform::ShadeRect(screen.CanvasOver(kNameBox), kNameBox, platform::Rgb{255, 255, 255}, 96);
     }
     const auto giveUp = Clock::now() + std::chrono::seconds(2);
@@ -149,13 +164,14 @@ int main(int argc, char** argv) {
       app.processEvents();
     }
   };
-  showOne(onDisplay, true);
-  showOne(inProgram, true);
+  showOne(onDisplay, true, Form::kPicture);
+  showOne(inProgram, true, Form::kPicture);
 
   // A round trip to the X server: everything asked of it before is done.
   const auto serverDone = [] { QGuiApplication::primaryScreen()->grabWindow(0, 0, 0, 1, 1); };
-  const char* names[] = {"decoder alone", "scaled by the X server", "scaled in the program",
-                         "one empty X request"};
+  const char* names[] = {"decoder alone",           "decoder into planes alone",
+                         "X server scales, planes", "X server scales, 24-bit",
+                         "scaled in the program",   "one empty X request"};
   // The least any road to the display costs: the decoder, then one request that the X server
   // is woken for and does nothing with.
   xcb_connection_t* connection =
@@ -171,7 +187,7 @@ int main(int argc, char** argv) {
   for (const int rate : {0, 25}) {
     const double seconds = rate == 0 ? kSideSeconds : 4.0;
     const int rounds = rate == 0 ? kRounds : 5;
-    std::vector<std::vector<Figures>> perRound(4);
+    std::vector<std::vector<Figures>> perRound(std::size(names));
     const auto measure = [&](size_t side, auto work) -> std::optional<double> {
       serverDone();
       const std::optional<double> server0 = OtherProcessCpuSeconds(display->Pid());
@@ -195,9 +211,15 @@ int main(int argc, char** argv) {
     };
     std::vector<bench::Side> sides = {
         [&](std::string*) { return measure(0, decodeOne); },
-        [&](std::string*) { return measure(1, [&] { showOne(onDisplay, false); }); },
-        [&](std::string*) { return measure(2, [&] { showOne(inProgram, false); }); },
-        [&](std::string*) { return measure(3, emptyRequest); },
+        [&](std::string*) { return measure(1, decodePlanes); },
+        [&](std::string*) { return measure(2, [&] { showOne(onDisplay, false, Form::kPlanes); }); },
+        [&](std::string*) {
+          return measure(3, [&] { showOne(onDisplay, false, Form::kPicture); });
+        },
+        [&](std::string*) {
+          return measure(4, [&] { showOne(inProgram, false, Form::kPicture); });
+        },
+        [&](std::string*) { return measure(5, emptyRequest); },
     };
     const bench::RoundsResult result = bench::RunInterleaved(rounds, sides);
     if (!result.failure.empty() || late || !camera.AllDecoded()) {
@@ -217,7 +239,7 @@ int main(int argc, char** argv) {
     }
     std::printf("\n%s, %d rounds of %.1f s\n", rate == 0 ? "unthrottled" : "25 pictures/s", rounds,
                 seconds);
-    std::printf("%-24s %22s %22s %22s\n", "", "program ms", "over the decoder", "X server ms");
+    std::printf("%-26s %22s %22s %22s\n", "", "program ms", "over the decoder", "X server ms");
     for (size_t i = 0; i < sides.size(); ++i) {
       std::vector<double> program, server;
       for (const Figures& f : perRound[i]) {
@@ -233,7 +255,7 @@ int main(int argc, char** argv) {
       std::snprintf(a, sizeof a, "%.4f (%.4f..%.4f)", p.median, p.low, p.high);
       std::snprintf(b, sizeof b, "%+.1f%% (%+.1f..%+.1f)", o.median, o.low, o.high);
       std::snprintf(c, sizeof c, "%.4f (%.4f..%.4f)", sv.median, sv.low, sv.high);
-      std::printf("%-24s %22s %22s %22s\n", names[i], a, i == 0 ? "" : b, c);
+      std::printf("%-26s %22s %22s %22s\n", names[i], a, i == 0 ? "" : b, c);
     }
     std::fflush(stdout);
   }
