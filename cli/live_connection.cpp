@@ -87,11 +87,15 @@ bool LiveConnection::RunUntil(const std::function<bool()>& done, uint32_t timeou
   return true;
 }
 
-void LiveConnection::WakeOnEachPicture(uint32_t slice_ms) {
+void LiveConnection::WakeAtPicture(uint32_t count, uint32_t slice_ms) {
   m_sliceMs = std::max<uint32_t>(slice_ms, 1);
+  m_wakePicture = count;
   // The window outlives the core (declared before it), so the notice never reaches a window
   // that is gone; a Quit while no loop runs only ends the next slice early.
-  m_core->Presentation().SetDecodedNotice([this] { m_window.Quit(); });
+  liveview::Presenter& presenter = m_core->Presentation();
+  presenter.SetDecodedNotice([this, &presenter] {
+    if (presenter.PicturesDecoded() >= m_wakePicture.load()) m_window.Quit();
+  });
 }
 
 uint32_t LiveConnection::FailureTextId() const {

@@ -2,6 +2,7 @@
 // handling as the desktop program, driven by a headless window on the main thread.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -35,10 +36,12 @@ class LiveConnection {
   // Runs the window's messages and timers until `done` holds, the live view closes, or
   // `timeout_ms` pass. True when `done` held.
   bool RunUntil(const std::function<bool()>& done, uint32_t timeout_ms);
-  // For waits on pictures: every decoded picture ends RunUntil's sleep at once, so that its
-  // condition is looked at per picture, and otherwise it sleeps up to `slice_ms` between
-  // looks (instead of 20 ms) — a watch at the recorder's rate then wakes once a picture.
-  void WakeOnEachPicture(uint32_t slice_ms);
+  // For waits on pictures: the picture that brings the presenter's count of decoded pictures
+  // to `count` ends RunUntil's sleep at once, so that a wait for it ends with it; the pictures
+  // before it wake nothing, and RunUntil sleeps up to `slice_ms` between looks (instead of
+  // 20 ms). A watch at the recorder's rate then wakes a few times a second, not once a
+  // picture.
+  void WakeAtPicture(uint32_t count, uint32_t slice_ms);
 
   // Every wait for the recorder ends by the deadline of the step under way: Connect() starts
   // it for the connect, the login and the connected sequence (and the first picture after
@@ -79,6 +82,7 @@ class LiveConnection {
   std::unique_ptr<DeadlineWatch> m_deadline;
   std::string m_missing;
   uint32_t m_sliceMs = 20;
+  std::atomic<uint32_t> m_wakePicture{UINT32_MAX};
 };
 
 // The text of a resource id as one line for standard error.

@@ -165,12 +165,12 @@ int RunWatch(std::span<char* const> arguments) {
   liveview::Presenter& presenter = c->Core().Presentation();
   // Only counted and timed, never shown: the pictures are decoded without their pixels.
   presenter.SetPicturesUnseen(true);
-  // Woken by each picture, and by the clock at most a quarter of a second apart otherwise
-  // (for the report each second and a recorder that fell silent).
-  c->WakeOnEachPicture(250);
   if (const int code = Connect(*c, view)) return code;
 
   const uint32_t firstDecoded = presenter.PicturesDecoded();
+  // Woken by the last picture, and by the clock a quarter of a second apart before it (for
+  // the report each second and a recorder that fell silent).
+  c->WakeAtPicture(firstDecoded + static_cast<uint32_t>(view.frames), 250);
   const uint64_t firstBytes = presenter.BytesDecoded();
   const uint64_t firstMicros = presenter.DecodeMicroseconds();
   const uint32_t start = platform::TickCount();

@@ -98,18 +98,27 @@ bool MeasureRow(const Row& row, const bench::RoadCpus& cpus, int decoderCpu) {
   std::fflush(stdout);
   std::vector<std::vector<uint8_t>> payloads = bench::CasePayloads(row.road);
   std::vector<bench::RoadRun> runs;
-  const bench::RoundsResult result =
-      bench::RunInterleaved(kRounds, {[&](std::string* why) -> std::optional<double> {
-                                        const std::optional<bench::RoadRun> run =
-                                            bench::MeasureRoad(row.road, cpus, kRoadSeconds, why);
-                                        if (!run) return std::nullopt;
-                                        runs.push_back(*run);
-                                        return run->cpuMsPerPicture;
-                                      },
-                                      [&](std::string* why) {
-                                        return bench::DecoderAloneMs(payloads, row.road, decoderCpu,
-                                                                     cpus, kDecoderSeconds, why);
-                                      }});
+  std::vector<bench::Side> sides = {[&](std::string* why) -> std::optional<double> {
+                                      const std::optional<bench::RoadRun> run =
+                                          bench::MeasureRoad(row.road, cpus, kRoadSeconds, why);
+                                      if (!run) return std::nullopt;
+                                      runs.push_back(*run);
+                                      return run->cpuMsPerPicture;
+                                    },
+                                    [&](std::string* why) {
+                                      return bench::DecoderAloneMs(payloads, row.road, decoderCpu,
+                                                                   cpus, kDecoderSeconds, why);
+                                    }};
+  // At the recorder's rate, the decoder alone is also fed at that rate: what a picture costs
+  // a program that sleeps between pictures, with no road around the decoder.
+  const bool paced = row.road.fps == 25;
+  if (paced) {
+    sides.push_back([&](std::string* why) {
+      return bench::DecoderAloneMs(payloads, row.road, decoderCpu, cpus, kRoadSeconds, why,
+                                   row.road.fps);
+    });
+  }
+  const bench::RoundsResult result = bench::RunInterleaved(kRounds, sides);
   if (!result.failure.empty()) {
     std::printf(" FAILED: %s\n", result.failure.c_str());
     std::fflush(stdout);
@@ -121,16 +130,22 @@ bool MeasureRow(const Row& row, const bench::RoadCpus& cpus, int decoderCpu) {
     connect.push_back(r.connectToFirstMs);
     roadDecode.push_back(r.roadDecodeMsPerPicture);
   }
-  std::vector<double> adds = bench::RatiosAgainst(result, 0, 1);
-  for (double& a : adds) a = (a - 1) * 100;
-  const bench::Spread addsSpread = *bench::Summarise(adds);
-  char addsText[48];
-  std::snprintf(addsText, sizeof addsText, "%.0f%% (%.0f..%.0f)", addsSpread.median, addsSpread.low,
-                addsSpread.high);
-  std::printf(" %8.1f %9.3f %9.3f %9.3f  %-20s %7.0f ms\n", bench::Summarise(rate)->median,
-              bench::Summarise(result.measures[0])->median,
+  const auto addsText = [&](size_t reference) {
+    std::vector<double> adds = bench::RatiosAgainst(result, 0, reference);
+    for (double& a : adds) a = (a - 1) * 100;
+    const bench::Spread spread = *bench::Summarise(adds);
+    char text[48];
+    std::snprintf(text, sizeof text, "%.0f%% (%.0f..%.0f)", spread.median, spread.low, spread.high);
+    return std::string(text);
+  };
+  char pacedMs[16] = "-";
+  if (paced)
+    std::snprintf(pacedMs, sizeof pacedMs, "%.3f", bench::Summarise(result.measures[2])->median);
+  std::printf(" %8.1f %9.3f %9.3f %9.3f  %-18s %9s  %-18s %7.0f ms\n",
+              bench::Summarise(rate)->median, bench::Summarise(result.measures[0])->median,
               bench::Summarise(result.measures[1])->median, bench::Summarise(roadDecode)->median,
-              addsText, bench::Summarise(connect)->median);
+              addsText(1).c_str(), pacedMs, paced ? addsText(2).c_str() : "-",
+              bench::Summarise(connect)->median);
   std::fflush(stdout);
   return true;
 }
@@ -161,14 +176,16 @@ int main(int argc, char** argv) {
   std::printf(
       "live road: socket -> (ring) -> decode -> nowhere, bitmap or 1000x700 window; client\n"
       "processor time only; medians of %d rounds of %.0f s each; \"alone\": the stream decoder\n"
-      "by itself on the camera's pictures; \"in road\": the decoder's wall time inside the road\n",
+      "by itself on the camera's pictures; \"in road\": the decoder's wall time inside the road;\n"
+      "\"paced\": the decoder alone fed at the recorder's 25/s, sleeping between pictures\n",
       kRounds, kRoadSeconds);
   std::printf(
       "processors: simulator %d, client %s, decoder alone %d; \"watch\": decoded without\n"
       "pixels as tavixctl watch does, \"bitmap\": into the picture bitmap, \"screen\": painted\n",
       cpus.simulator, bench::CpuListText(cpus.client).c_str(), decoderCpu);
-  std::printf("%-7s %-8s %-11s %-7s %8s %9s %9s %9s  %-20s %10s\n", "proto", "size", "rate", "to",
-              "pict/s", "cpu ms", "alone ms", "in road", "road adds (range)", "connect->1st");
+  std::printf("%-7s %-8s %-11s %-7s %8s %9s %9s %9s  %-18s %9s  %-18s %10s\n", "proto", "size",
+              "rate", "to", "pict/s", "cpu ms", "alone ms", "in road", "road adds (range)",
+              "paced ms", "over paced", "connect->1st");
   int failures = 0, measured = 0;
   for (const Row& row : AllRows()) {
     const char* fields[] = {row.generation, row.size, row.rate, row.to};

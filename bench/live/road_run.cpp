@@ -4,7 +4,9 @@
 #include <sys/resource.h>
 #include <time.h>
 
+#include <algorithm>
 #include <chrono>
+#include <thread>
 
 #include "bench/support/cpu_pinning.h"
 #include "liveview/presentation/live_view_core.h"
@@ -133,7 +135,13 @@ std::optional<RoadRun> MeasureRoad(const RoadCase& c, const RoadCpus& cpus, doub
   const auto t0 = Clock::now();
   const auto end =
       t0 + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
-  while (Clock::now() < end && !core.Closed()) window.RunFor(20);
+  // The loop sleeps as tavixctl watch's does, a quarter of a second at a time, woken earlier
+  // only by what the live view posts and its timers: the benchmark's own waking is no part of
+  // the road.
+  for (auto now = Clock::now(); now < end && !core.Closed(); now = Clock::now()) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - now).count();
+    window.RunFor(static_cast<uint32_t>(std::clamp<int64_t>(left, 1, 250)));
+  }
   const double cpu = ProcessCpuSeconds() - cpu0;
   const double wall = MsSince(t0) / 1000;
   r.pictures = p.PicturesDecoded() - pictures0;
@@ -183,7 +191,7 @@ std::vector<std::vector<uint8_t>> CasePayloads(const RoadCase& c) {
 
 std::optional<double> DecoderAloneMs(std::vector<std::vector<uint8_t>>& payloads, const RoadCase& c,
                                      int pinTo, const RoadCpus& cpus, double seconds,
-                                     std::string* why) {
+                                     std::string* why, int pace) {
   if (pinTo >= 0 && !PinCallingThread(pinTo)) {
     *why = "cannot pin the decoder to processor " + std::to_string(pinTo);
     return std::nullopt;
@@ -203,17 +211,25 @@ std::optional<double> DecoderAloneMs(std::vector<std::vector<uint8_t>>& payloads
   std::vector<uint8_t> out(static_cast<size_t>(c.width + 128) * (c.height + 128) * 3);
   uint64_t pictures = 0;
   const double cpu0 = ThreadCpuSeconds();
+  const auto start = Clock::now();
+  const auto end =
+      start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
   double cpu = 0;
-  do {
+  bool more = true;
+  while (more) {
     for (std::vector<uint8_t>& payload : payloads) {
+      if (pace > 0)
+        std::this_thread::sleep_until(start + pictures * std::chrono::seconds(1) / pace);
       if (decoder.Decode(payload.data(), payload.size(), out.data(), out.size()) != 0) {
         *why = "StreamDecoder refused picture " + std::to_string(pictures % payloads.size());
         return std::nullopt;
       }
       ++pictures;
+      if (pace > 0 && Clock::now() >= end) break;
     }
     cpu = ThreadCpuSeconds() - cpu0;
-  } while (cpu < seconds);
+    more = pace > 0 ? Clock::now() < end : cpu < seconds;
+  }
   return cpu * 1000 / static_cast<double>(pictures);
 }
 

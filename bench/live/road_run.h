@@ -52,10 +52,12 @@ std::vector<std::vector<uint8_t>> CasePayloads(const RoadCase& c);
 
 // Processor milliseconds per picture of a StreamDecoder decoding `payloads` into 24-bit
 // pictures in a loop for at least `seconds` of processor time, on this thread, pinned to
-// `pinTo` meanwhile when it is not negative (and allowed `cpus.client` again after). Nothing
-// when a payload is refused or the thread cannot be pinned.
+// `pinTo` meanwhile when it is not negative (and allowed `cpus.client` again after). With
+// `pace` pictures a second, it sleeps between pictures as a program fed at that rate would,
+// for `seconds` of wall time: what a picture costs at the recorder's rate with nothing else
+// on the way. Nothing when a payload is refused or the thread cannot be pinned.
 std::optional<double> DecoderAloneMs(std::vector<std::vector<uint8_t>>& payloads, const RoadCase& c,
                                      int pinTo, const RoadCpus& cpus, double seconds,
-                                     std::string* why);
+                                     std::string* why, int pace = 0);
 
 }  // namespace bench
