@@ -76,6 +76,23 @@ struct PlanarFrame {
     std::fill(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(YBytes()), uint8_t{16});
   }
 
+  // Takes the picture's size, repeat and samples (a consistent picture's; see
+  // PlanesConsistent). Keeps the allocation when the size stays.
+  void CopyFrom(const PlanarPicture& p) {
+    if (width != p.width || height != p.height || bytes.empty()) Resize(p.width, p.height);
+    repeat = p.repeat;
+    const size_t chromaWidth = ChromaStride();
+    for (int row = 0; row < height; ++row)
+      std::copy_n(p.y + static_cast<size_t>(row) * p.yStride, width,
+                  Y() + static_cast<size_t>(row) * YStride());
+    for (int row = 0; row < (height + 1) / 2; ++row) {
+      const size_t from = static_cast<size_t>(row) * p.chromaStride;
+      const size_t to = static_cast<size_t>(row) * chromaWidth;
+      std::copy_n(p.cb + from, chromaWidth, Cb() + to);
+      std::copy_n(p.cr + from, chromaWidth, Cr() + to);
+    }
+  }
+
   PlanarPicture View() const {
     PlanarPicture view;
     if (bytes.empty()) return view;

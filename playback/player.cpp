@@ -30,6 +30,8 @@ void RpbPlayer::SetUp(uint32_t width, uint32_t height) {
   m_decoder.reset();
   m_bitmap = platform::Bitmap();
   m_planar = media::PlanarFrame();
+  m_viewPlanes = media::PlanarFrame();
+  m_viewPlanesStand = false;
   if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide) return;
   const int w = static_cast<int>(width);
   const int h = static_cast<int>(height);
@@ -47,9 +49,20 @@ void RpbPlayer::SetUp(uint32_t width, uint32_t height) {
   }
 }
 
-bool RpbPlayer::DecodePicture(uint8_t* payload, size_t length) {
+bool RpbPlayer::PlanesForView() const {
+  return !m_bitmap.Empty() && m_view && m_view->TakesPlanes() &&
+         m_play.snapshotRequested.load() == 0;
+}
+
+bool RpbPlayer::DecodePicture(uint8_t* payload, size_t length, bool forView) {
   if (!m_decoder || !HasPicture()) return false;
   if (!m_planar.Empty()) return m_decoder->DecodePlanar(payload, length, m_planar);
+  if (forView) {
+    const int w = static_cast<int>(m_setUpWidth);
+    const int h = static_cast<int>(m_setUpHeight);
+    if (m_viewPlanes.Empty()) m_viewPlanes.Resize(w, h, RowRepeatFor(w, h));
+    return m_decoder->DecodePlanar(payload, length, m_viewPlanes);
+  }
   // The decoder writes a picture of the set-up size; for field pictures that is the first
   // half of the bitmap, which the doubling then spreads over all of it.
   const size_t picture_bytes = static_cast<size_t>(m_setUpWidth) * m_setUpHeight * 3;
@@ -72,13 +85,16 @@ bool RpbPlayer::SetUpForRefusedSize() {
 
 void RpbPlayer::ShowPicture(uint8_t* payload, size_t length) {
   if (HasPicture()) {
-    bool decoded = DecodePicture(payload, length);
+    const bool forView = PlanesForView();
+    bool decoded = DecodePicture(payload, length, forView);
     // The payload that announced the larger picture carries its header: it decodes once the
     // player is set up for it.
-    if (!decoded && SetUpForRefusedSize()) decoded = DecodePicture(payload, length);
+    if (!decoded && SetUpForRefusedSize()) decoded = DecodePicture(payload, length, forView);
+    // A rejected payload leaves the previous picture standing, bitmap or planes.
+    if (decoded) m_viewPlanesStand = forView;
     // A rejected payload leaves the previous picture, already repaired; repairing it again
     // would stretch it. Planes are repaired as they are read.
-    if (decoded && !m_bitmap.Empty()) {
+    if (decoded && !forView && !m_bitmap.Empty()) {
       RepairLines(m_bitmap, static_cast<int>(m_setUpWidth), static_cast<int>(m_setUpHeight));
     }
     // A set-up that could not be had leaves nothing to draw.
@@ -96,9 +112,16 @@ void RpbPlayer::Render() {
     const std::optional<Rect> destination =
         DestinationRect(static_cast<int>(m_setUpWidth), m_bitmap.width, m_bitmap.height,
                         client_width, client_height);
-    if (destination) m_view->Present(m_bitmap, *destination);
+    if (destination && m_viewPlanesStand) {
+      m_view->PresentPlanes(m_viewPlanes.View(), *destination);
+    } else if (destination) {
+      m_view->Present(m_bitmap, *destination);
+    }
   }
-  if (m_play.snapshotRequested.exchange(0) != 0 && m_snapshots && !m_bitmap.Empty()) {
+  // A snapshot asked for while the picture standing went to the view as planes waits for the
+  // next picture, which comes as a bitmap.
+  if (!m_viewPlanesStand && m_play.snapshotRequested.exchange(0) != 0 && m_snapshots &&
+      !m_bitmap.Empty()) {
     m_snapshots->SavePicture(m_bitmap);
   }
   int64_t start = 0, end = 0;

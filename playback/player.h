@@ -29,6 +29,13 @@ class PlayerView {
   }
   // Draws `picture` stretched into `destination` of the client area.
   virtual void Present(const platform::Bitmap& /*picture*/, const Rect& /*destination*/) {}
+  // Whether the view would rather have the decoder's planes than its blue-green-red picture
+  // (a display that makes its own pixels of them and scales them), sparing the player the
+  // decoder's colour conversion. Player thread.
+  virtual bool TakesPlanes() const { return false; }
+  // Draws the planes, their rows repeated as they say, into `destination`; called instead of
+  // Present while TakesPlanes holds.
+  virtual void PresentPlanes(const media::PlanarPicture& /*planes*/, const Rect& /*destination*/) {}
   // The time stamp of the picture just drawn, for the dialog's time stamp text.
   virtual void TimeStampReady(const std::string& /*text*/) {}
   // `shown` pictures have been shown; the slider follows.
@@ -86,8 +93,12 @@ class RpbPlayer : public RpbPictureSink {
   std::string TimeStampText() const;
 
  private:
-  // Decodes one payload into the bitmap or the planes; true when it gave a picture.
-  bool DecodePicture(uint8_t* payload, size_t length);
+  // Decodes one payload into the bitmap or the planes (those of the export, or with
+  // `forView` those the view takes); true when it gave a picture.
+  bool DecodePicture(uint8_t* payload, size_t length, bool forView);
+  // Whether the picture about to be decoded goes to the view as planes: the view takes them
+  // and no snapshot waits for the bitmap.
+  bool PlanesForView() const;
   // After a refused payload: sets up at the size it announced. False when none was refused or
   // the size is beyond kMaxSide.
   bool SetUpForRefusedSize();
@@ -103,6 +114,10 @@ class RpbPlayer : public RpbPictureSink {
   std::unique_ptr<PictureDecoder> m_decoder;
   platform::Bitmap m_bitmap;
   media::PlanarFrame m_planar;
+  // The planes the view takes, at the set-up size, and whether the picture standing is the one
+  // in them rather than in the bitmap.
+  media::PlanarFrame m_viewPlanes;
+  bool m_viewPlanesStand = false;
   mutable std::mutex m_stampLock;
   std::string m_timeStamp;
 };

@@ -60,23 +60,6 @@ void NotePlaced(ScreenImage& screen, int x, int y, int w, int h) {
   ++screen.stretchCount;
 }
 
-// The planes' samples into `frame`, which takes their size and repeat.
-void CopyPlanes(const PlanarPicture& planes, PlanarFrame& frame) {
-  if (frame.width != planes.width || frame.height != planes.height || frame.Empty())
-    frame.Resize(planes.width, planes.height);
-  frame.repeat = planes.repeat;
-  const size_t chromaWidth = frame.ChromaStride();
-  for (int row = 0; row < planes.height; ++row)
-    std::copy_n(planes.y + static_cast<size_t>(row) * planes.yStride, planes.width,
-                frame.Y() + static_cast<size_t>(row) * frame.YStride());
-  for (int row = 0; row < (planes.height + 1) / 2; ++row) {
-    const size_t from = static_cast<size_t>(row) * planes.chromaStride;
-    const size_t to = static_cast<size_t>(row) * chromaWidth;
-    std::copy_n(planes.cb + from, chromaWidth, frame.Cb() + to);
-    std::copy_n(planes.cr + from, chromaWidth, frame.Cr() + to);
-  }
-}
-
 }  // namespace
 
 bool PlacePicture(ScreenImage& screen, const Bitmap& bitmap, int x, int y, int w, int h) {
@@ -104,7 +87,7 @@ bool PlacePlanes(ScreenImage& screen, const PlanarPicture& planes, int x, int y,
     PlanarToBgr(planes, Rect{0, 0, planes.width, planes.ShownHeight()}, placed.picture);
     return SmoothStretchToScreen(screen, placed.picture, x, y, w, h);
   }
-  CopyPlanes(planes, placed.planes);
+  placed.planes.CopyFrom(planes);
   placed.planar = true;
   NotePlaced(screen, x, y, w, h);
   return true;

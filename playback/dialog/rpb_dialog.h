@@ -108,6 +108,8 @@ class RpbDialog final : private RpbClientHooks, private PlayerView {
   // PlayerView, from the receive thread.
   void ClientSize(int* width, int* height) const override;
   void Present(const platform::Bitmap& picture, const Rect& destination) override;
+  bool TakesPlanes() const override { return m_displayScales.load(); }
+  void PresentPlanes(const media::PlanarPicture& planes, const Rect& destination) override;
   void TimeStampReady(const std::string& text) override;
   void PictureShown(uint32_t shown) override;
 
@@ -165,7 +167,12 @@ class RpbDialog final : private RpbClientHooks, private PlayerView {
   // play is paused. Lock order: this lock before the window's screen lock.
   mutable std::mutex m_pictureLock;
   platform::Bitmap m_lastPicture;
+  media::PlanarFrame m_lastPlanes;
+  bool m_lastIsPlanes = false;  // the latest picture is the one in m_lastPlanes
   int m_lastSetUpWidth = 0;
+  // Whether the window's display scaled the latest picture drawn: then the next pictures go
+  // to it as planes.
+  std::atomic<bool> m_displayScales{false};
 };
 
 }  // namespace playback

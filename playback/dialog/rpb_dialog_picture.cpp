@@ -40,6 +40,7 @@ void RpbDialog::Present(const platform::Bitmap& picture, const Rect& destination
     m_lastPicture.width = picture.width;
     m_lastPicture.height = picture.height;
     m_lastPicture.pixels.assign(picture.pixels.begin(), picture.pixels.end());
+    m_lastIsPlanes = false;
     m_lastSetUpWidth = static_cast<int>(m_player->SetUpWidth());
   }
   int width = 0, height = 0;
@@ -48,8 +49,24 @@ void RpbDialog::Present(const platform::Bitmap& picture, const Rect& destination
   // Whatever a larger picture or an earlier window size left around this one goes.
   FillAround(screen.CanvasAround(HoleOf(destination)), width, height, destination,
              platform::Rgb{0, 0, 0});
-  screen.PlacePicture(picture, destination.x, destination.y, destination.width,
-                      destination.height);
+  screen.PlacePicture(picture, destination.x, destination.y, destination.width, destination.height);
+  m_displayScales = screen.ScaledByDisplay();
+}
+
+void RpbDialog::PresentPlanes(const media::PlanarPicture& planes, const Rect& destination) {
+  {
+    std::lock_guard<std::mutex> guard(m_pictureLock);
+    m_lastPlanes.CopyFrom(planes);
+    m_lastIsPlanes = true;
+    m_lastSetUpWidth = static_cast<int>(m_player->SetUpWidth());
+  }
+  int width = 0, height = 0;
+  ClientSize(&width, &height);
+  platform::ScreenLock screen = m_window.LockScreen();
+  FillAround(screen.CanvasAround(HoleOf(destination)), width, height, destination,
+             platform::Rgb{0, 0, 0});
+  screen.PlacePlanes(planes, destination.x, destination.y, destination.width, destination.height);
+  m_displayScales = screen.ScaledByDisplay();
 }
 
 void RpbDialog::TimeStampReady(const std::string&) {
@@ -76,10 +93,13 @@ void RpbDialog::RepaintBackground() {
   int width = 0, height = 0;
   ClientSize(&width, &height);
   std::lock_guard<std::mutex> guard(m_pictureLock);
+  const bool planes = m_lastIsPlanes && !m_lastPlanes.Empty();
+  const int pictureWidth = planes ? m_lastPlanes.width : m_lastPicture.width;
+  const int pictureHeight = planes ? m_lastPlanes.ShownHeight() : m_lastPicture.height;
+  const bool shown = planes || !m_lastPicture.Empty();
   const std::optional<Rect> destination =
-      m_lastPicture.Empty() ? std::nullopt
-                            : DestinationRect(m_lastSetUpWidth, m_lastPicture.width,
-                                              m_lastPicture.height, width, height);
+      shown ? DestinationRect(m_lastSetUpWidth, pictureWidth, pictureHeight, width, height)
+            : std::nullopt;
   platform::ScreenLock screen = m_window.LockScreen();
   if (!destination) {
     platform::FillRect(screen.GetCanvas(), platform::Rect{0, 0, width, height},
@@ -88,8 +108,13 @@ void RpbDialog::RepaintBackground() {
   }
   FillAround(screen.CanvasAround(HoleOf(*destination)), width, height, *destination,
              platform::Rgb{0, 0, 0});
-  screen.PlacePicture(m_lastPicture, destination->x, destination->y, destination->width,
-                      destination->height);
+  if (planes) {
+    screen.PlacePlanes(m_lastPlanes.View(), destination->x, destination->y, destination->width,
+                       destination->height);
+  } else {
+    screen.PlacePicture(m_lastPicture, destination->x, destination->y, destination->width,
+                        destination->height);
+  }
 }
 
 }  // namespace playback

@@ -379,6 +379,28 @@ TEST_F(PlaybackDialog, APlayingRecordingIsFittedIntoTheWindowAndSavedAsASnapshot
   platform::SetDeviceRoot("");
 }
 
+// On a window whose display scales the pictures, they go to it as the decoder's planes, and
+// a repaint while paused draws the kept planes again, as they were.
+TEST_F(PlaybackDialog, OnADisplayThatScalesThePicturesGoAsPlanesAndARepaintKeepsThem) {
+  platform::ScreenImage* image = &window.LockScreen().Image();
+  image->scaledByDisplay = true;
+  Open(sim::playback::DefaultPlaybackConfig(), /*real_pictures=*/true);
+  BrowseTo("17:00:00");  // 352 x 288, 60 pictures
+  dialog->PlayPause();
+  ASSERT_TRUE(RunUntil([&] { return Shown() >= 5; }));
+  dialog->PlayPause();
+  ASSERT_TRUE(WaitQuiet(200));
+  const auto placedAsPlanes = [&] {
+    platform::ScreenLock screen = window.LockScreen();
+    return image->placed.present && image->placed.planar;
+  };
+  EXPECT_TRUE(placedAsPlanes());
+  const std::vector<uint8_t> shown = window.LockScreen().Image().pixels;
+  dialog->RepaintBackground();
+  EXPECT_TRUE(placedAsPlanes());
+  EXPECT_EQ(window.LockScreen().Image().pixels, shown);
+}
+
 TEST_F(PlaybackDialog, ARecordingNamedByCameraDayAndTimeIsChosenAndPlayed) {
   Open(LongRecordingConfig());
   // Asked for before the connection is there: it waits for it.

@@ -5,9 +5,11 @@
 
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 
 #include "media/decode/stream_decoder.h"
 #include "platform/files/device_path.h"
+#include "platform/window/window.h"
 #include "playback/jpeg_snapshot_sink.h"
 #include "playback/player.h"
 #include "playback/stream_picture_decoder.h"
@@ -155,6 +157,82 @@ TEST(PlayerDecoding, SnapshotSavesTheShownPictureInTheSnapShotFolder) {
   ASSERT_TRUE(tavix_test::DecodeJpegFile(root + "/SnapShot/20070131235959042.jpg", &jpeg));
   EXPECT_LT(tavix_test::NumberBoxDifference(jpeg, 720, 288, 2, 0, false), 20.0);
   platform::SetDeviceRoot("");
+}
+
+// A view that draws what the player gives it into a window image, as the playback dialog does,
+// on a display that scales pictures or not; with `takesPlanes` it asks for the planes.
+class DrawingView final : public playback::PlayerView {
+ public:
+  DrawingView(bool scaledByDisplay, bool takesPlanes) : m_takesPlanes(takesPlanes) {
+    m_image.Resize({400, 320});
+    m_image.scaledByDisplay = scaledByDisplay;
+  }
+  void ClientSize(int* width, int* height) const override {
+    *width = m_image.width;
+    *height = m_image.height;
+  }
+  void Present(const platform::Bitmap& picture, const playback::Rect& d) override {
+    ++bitmaps;
+    Lock().PlacePicture(picture, d.x, d.y, d.width, d.height);
+  }
+  bool TakesPlanes() const override { return m_takesPlanes; }
+  void PresentPlanes(const media::PlanarPicture& planes, const playback::Rect& d) override {
+    ++planesShown;
+    Lock().PlacePlanes(planes, d.x, d.y, d.width, d.height);
+  }
+  std::vector<uint8_t> Pixels() { return Lock().Image().pixels; }
+  int bitmaps = 0;
+  int planesShown = 0;
+
+ private:
+  platform::ScreenLock Lock() {
+    return platform::ScreenLock(m_image, std::unique_lock(m_mutex), nullptr);
+  }
+  platform::ScreenImage m_image;
+  std::recursive_mutex m_mutex;
+  const bool m_takesPlanes;
+};
+
+struct KeptSnapshots final : playback::SnapshotSink {
+  std::vector<platform::Bitmap> saved;
+  void SavePicture(const platform::Bitmap& picture) override { saved.push_back(picture); }
+};
+
+// A view that takes planes is given them, repaired as the bitmap is, and shows exactly what a
+// view given the bitmap shows; a snapshot still saves the bitmap of the picture shown.
+TEST(PlayerDecoding, AViewThatTakesPlanesShowsWhatTheBitmapShows) {
+  // Lines doubled, odd rows repaired, shown as decoded.
+  const struct { int width, height; } cases[] = {{720, 288}, {176, 144}, {352, 288}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    playback::RpbPlayState givenPlay, planesPlay;
+    DrawingView givenView(false, false), planesView(true, true);
+    KeptSnapshots givenShots, planesShots;
+    playback::RpbPlayer given(givenPlay, &givenView, playback::StreamPictureDecoders(),
+                              &givenShots);
+    playback::RpbPlayer planes(planesPlay, &planesView, playback::StreamPictureDecoders(),
+                               &planesShots);
+    for (playback::RpbPlayer* p : {&given, &planes})
+      p->SetUp(static_cast<uint32_t>(c.width), static_cast<uint32_t>(c.height));
+    const std::vector<std::vector<uint8_t>> pictures = Recording(c.width, c.height, 6);
+    for (size_t i = 0; i < pictures.size(); ++i) {
+      SCOPED_TRACE(i);
+      if (i == 3) {
+        givenPlay.snapshotRequested = 1;
+        planesPlay.snapshotRequested = 1;
+      }
+      Framed a = Frame(pictures[i]), b = Frame(pictures[i]);
+      given.ShowPicture(a.Payload(), a.length);
+      planes.ShowPicture(b.Payload(), b.length);
+      ASSERT_EQ(planesView.Pixels(), givenView.Pixels());
+    }
+    EXPECT_EQ(givenView.planesShown, 0);
+    EXPECT_EQ(planesView.planesShown, 5) << "all but the picture the snapshot took";
+    EXPECT_EQ(planesView.bitmaps, 1);
+    ASSERT_EQ(givenShots.saved.size(), 1u);
+    ASSERT_EQ(planesShots.saved.size(), 1u);
+    EXPECT_EQ(planesShots.saved[0].pixels, givenShots.saved[0].pixels);
+  }
 }
 
 }  // namespace
