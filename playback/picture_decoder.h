@@ -33,6 +33,10 @@ class PictureDecoder {
   // refuses a picture for its size (it writes at most `capacity` bytes whatever the payload
   // says) keeps this default.
   virtual bool RefusedSize(int* /*width*/, int* /*height*/) const { return false; }
+  // Whether the stream has set a mask, which the planes hold only to the grain of their shared
+  // chroma (the colour of unmasked pixels beside an odd edge greyed) where the 24-bit picture
+  // holds it exactly.
+  virtual bool HoldsMask() const { return false; }
 };
 
 // Makes a fresh decoder for each set-up; may return null when none can be made.

@@ -32,6 +32,7 @@ void RpbPlayer::SetUp(uint32_t width, uint32_t height) {
   m_planar = media::PlanarFrame();
   m_viewPlanes = media::PlanarFrame();
   m_viewPlanesStand = false;
+  m_decodedSinceSetUp = false;
   if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide) return;
   const int w = static_cast<int>(width);
   const int h = static_cast<int>(height);
@@ -50,8 +51,11 @@ void RpbPlayer::SetUp(uint32_t width, uint32_t height) {
 }
 
 bool RpbPlayer::PlanesForView() const {
+  // The first picture after a set-up is a bitmap: a mask comes with the pictures, and the
+  // decoder knows of none before it has read one.
   return !m_bitmap.Empty() && m_view && m_view->TakesPlanes() &&
-         m_play.snapshotRequested.load() == 0;
+         m_play.snapshotRequested.load() == 0 && m_decodedSinceSetUp && m_decoder &&
+         !m_decoder->HoldsMask();
 }
 
 bool RpbPlayer::DecodePicture(uint8_t* payload, size_t length, bool forView) {
@@ -91,7 +95,10 @@ void RpbPlayer::ShowPicture(uint8_t* payload, size_t length) {
     // player is set up for it.
     if (!decoded && SetUpForRefusedSize()) decoded = DecodePicture(payload, length, forView);
     // A rejected payload leaves the previous picture standing, bitmap or planes.
-    if (decoded) m_viewPlanesStand = forView;
+    if (decoded) {
+      m_viewPlanesStand = forView;
+      m_decodedSinceSetUp = true;
+    }
     // A rejected payload leaves the previous picture, already repaired; repairing it again
     // would stretch it. Planes are repaired as they are read.
     if (decoded && !forView && !m_bitmap.Empty()) {

@@ -96,8 +96,8 @@ class RpbPlayer : public RpbPictureSink {
   // Decodes one payload into the bitmap or the planes (those of the export, or with
   // `forView` those the view takes); true when it gave a picture.
   bool DecodePicture(uint8_t* payload, size_t length, bool forView);
-  // Whether the picture about to be decoded goes to the view as planes: the view takes them
-  // and no snapshot waits for the bitmap.
+  // Whether the picture about to be decoded goes to the view as planes: the view takes them,
+  // no snapshot waits for the bitmap, and the decoder has read a picture and found no mask.
   bool PlanesForView() const;
   // After a refused payload: sets up at the size it announced. False when none was refused or
   // the size is beyond kMaxSide.
@@ -118,6 +118,7 @@ class RpbPlayer : public RpbPictureSink {
   // in them rather than in the bitmap.
   media::PlanarFrame m_viewPlanes;
   bool m_viewPlanesStand = false;
+  bool m_decodedSinceSetUp = false;
   mutable std::mutex m_stampLock;
   std::string m_timeStamp;
 };

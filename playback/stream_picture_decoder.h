@@ -32,6 +32,8 @@ class StreamPictureDecoder final : public PictureDecoder {
     return true;
   }
 
+  bool HoldsMask() const override { return !m_decoder.Mask().Rects().empty(); }
+
   const media::StreamDecoder& Stream() const { return m_decoder; }
 
  private:

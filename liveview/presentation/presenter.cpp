@@ -124,10 +124,10 @@ CellRects Presenter::LastClientCells() const {
 platform::Bitmap Presenter::PictureCopy() const {
   std::lock_guard<std::recursive_mutex> guard(m_buffersLock);
   if (!m_planesShown) return m_picture;
-  platform::Bitmap copy;
-  copy.Resize(m_picture.width, m_picture.height);
   media::PlanarPicture view = m_planes.View();
   view.repeat = m_planesRepeat;
+  platform::Bitmap copy;
+  copy.Resize(view.width, view.ShownHeight());
   platform::PlanarToBgr(view, {0, 0, copy.width, copy.height}, copy);
   return copy;
 }
@@ -136,6 +136,7 @@ int Presenter::SetupPicture(int width, int height) {
   std::lock_guard<std::recursive_mutex> guard(m_buffersLock);
   m_ready = false;
   m_planesShown = false;
+  m_decodedSinceSetup = false;
   m_width = width;
   m_height = height;
   m_decoder.reset();
@@ -163,8 +164,15 @@ bool Presenter::PictureWanted() const {
 }
 
 bool Presenter::DisplayTakesPlanes() const {
+  // A mask the stream set is painted into the planes only to the grain of their shared
+  // chroma (the colour of unmasked pixels beside an odd edge greyed): with one, the pictures
+  // go as blue-green-red, masked exactly; and the first picture after a set-up does, since a
+  // mask comes with the pictures and the decoder knows of none before it has read one. While
+  // a still of another size stands, the stream's pictures go the 24-bit road's way too.
   return m_displayScales.load() && !m_observer && !m_planarObserver && !m_planes.Empty() &&
-         !m_snapshot.Requested();
+         !m_snapshot.Requested() && m_decodedSinceSetup && m_decoder &&
+         m_decoder->Mask().Rects().empty() && m_picture.width == m_planes.width &&
+         m_picture.height == m_planes.height;
 }
 
 bool Presenter::PlanesWanted() const {
@@ -185,6 +193,7 @@ bool Presenter::DecodeInto(uint8_t* payload, size_t length, uint8_t* output, siz
     result = m_decoder->DecodeUnmade(payload, length);
   }
   const bool decoded = result == 0;
+  m_decodedSinceSetup = m_decodedSinceSetup || decoded;
   m_decodeMicroseconds +=
       static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
                                 std::chrono::steady_clock::now() - start)

@@ -181,6 +181,7 @@ class Presenter {
   // the one in m_picture.
   bool m_planesShown = false;
   media::RowRepeat m_planesRepeat = media::RowRepeat::kNone;
+  bool m_decodedSinceSetup = false;  // the decoder has read a picture since the set-up
   // Whether the window's display scaled the last picture painted.
   std::atomic<bool> m_displayScales{false};
   media::JpegEncoder m_encoder;

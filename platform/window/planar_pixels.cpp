@@ -119,17 +119,17 @@ __attribute__((target("avx2"))) inline void Words32(uint32_t* dst, const uint8_t
 
 __attribute__((target("avx2"))) void WordsAvx2(uint32_t* dst, const uint8_t* y, const uint8_t* cb,
                                                const uint8_t* cr, size_t pixels) {
-  const size_t coarse = FineFrom(pixels);
-  if (coarse < 32) {
+  const size_t fineFrom = FineFrom(pixels);
+  if (fineFrom < 32) {
     WordsPlain(dst, y, cb, cr, pixels);
     return;
   }
   size_t x = 0;
-  for (; x + 32 <= coarse; x += 32) Words32(dst, y, cb, cr, x);
+  for (; x + 32 <= fineFrom; x += 32) Words32(dst, y, cb, cr, x);
   // The last coarse pixels again with the turn before, ending as near the fine ones as an
   // even start allows: writing a pixel twice writes the same word.
-  if (x < coarse) {
-    x = (coarse - 32) & ~size_t{1};
+  if (x < fineFrom) {
+    x = (fineFrom - 32) & ~size_t{1};
     Words32(dst, y, cb, cr, x);
     x += 32;
   }

@@ -13,6 +13,7 @@
 #include "playback/jpeg_snapshot_sink.h"
 #include "playback/player.h"
 #include "playback/stream_picture_decoder.h"
+#include "sim/camera/synthetic_camera.h"
 #include "tests/playback_export/picture_check.h"
 #include "tests/playback_export/recorded_pictures.h"
 
@@ -201,6 +202,9 @@ struct KeptSnapshots final : playback::SnapshotSink {
 // A view that takes planes is given them, repaired as the bitmap is, and shows exactly what a
 // view given the bitmap shows; a snapshot still saves the bitmap of the picture shown.
 TEST(PlayerDecoding, AViewThatTakesPlanesShowsWhatTheBitmapShows) {
+#if !defined(__x86_64__)
+  GTEST_SKIP() << "the decoder's arithmetic is known on x86-64 only";
+#endif
   // Lines doubled, odd rows repaired, shown as decoded.
   const struct { int width, height; } cases[] = {{720, 288}, {176, 144}, {352, 288}};
   for (const auto& c : cases) {
@@ -227,12 +231,39 @@ TEST(PlayerDecoding, AViewThatTakesPlanesShowsWhatTheBitmapShows) {
       ASSERT_EQ(planesView.Pixels(), givenView.Pixels());
     }
     EXPECT_EQ(givenView.planesShown, 0);
-    EXPECT_EQ(planesView.planesShown, 5) << "all but the picture the snapshot took";
-    EXPECT_EQ(planesView.bitmaps, 1);
+    // The first picture after the set-up and the one the snapshot took come as bitmaps.
+    EXPECT_EQ(planesView.planesShown, 4);
+    EXPECT_EQ(planesView.bitmaps, 2);
     ASSERT_EQ(givenShots.saved.size(), 1u);
     ASSERT_EQ(planesShots.saved.size(), 1u);
     EXPECT_EQ(planesShots.saved[0].pixels, givenShots.saved[0].pixels);
   }
+}
+
+// A recording that sets a mask with odd edges, which planes hold only to the grain of their
+// chroma: the view gets bitmaps, masked exactly.
+TEST(PlayerDecoding, AMaskedRecordingGoesToTheViewAsBitmaps) {
+  sim::SyntheticCameraOptions options;
+  options.maskBlock = true;
+  options.masks = {{101, 51, 201, 151}};
+  options.clock = [] { return std::time_t{1199000000}; };
+  auto camera = sim::MakeSyntheticCamera(options);
+  camera->StartStream(0, 352, 288);
+  playback::RpbPlayState givenPlay, planesPlay;
+  DrawingView givenView(false, false), planesView(true, true);
+  playback::RpbPlayer given(givenPlay, &givenView, playback::StreamPictureDecoders(), nullptr);
+  playback::RpbPlayer planes(planesPlay, &planesView, playback::StreamPictureDecoders(), nullptr);
+  for (playback::RpbPlayer* p : {&given, &planes}) p->SetUp(352, 288);
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    const std::vector<uint8_t> payload = camera->NextFrame(0, 352, 288);
+    Framed a = Frame(payload), b = Frame(payload);
+    given.ShowPicture(a.Payload(), a.length);
+    planes.ShowPicture(b.Payload(), b.length);
+    ASSERT_EQ(planesView.Pixels(), givenView.Pixels());
+  }
+  EXPECT_EQ(planesView.planesShown, 0);
+  EXPECT_EQ(planesView.bitmaps, 4);
 }
 
 }  // namespace

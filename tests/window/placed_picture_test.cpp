@@ -153,9 +153,9 @@ std::vector<uint8_t> DrawnWithOverlays(ScreenImage& screen, Place place) {
 TEST(PlacedPicture, PlanesPlacedGiveThePicturesOwnPixels) {
   for (const Geometry& g : kGeometries) {
     for (platform::RowRepeat repeat :
-         {platform::RowRepeat::kNone, platform::RowRepeat::kEvenOverOdd}) {
-      SCOPED_TRACE(std::string(g.name) +
-                   (repeat == platform::RowRepeat::kNone ? "" : ", rows repeated"));
+         {platform::RowRepeat::kNone, platform::RowRepeat::kEvenOverOdd,
+          platform::RowRepeat::kDoubled}) {
+      SCOPED_TRACE(std::string(g.name) + ", repeat " + std::to_string(static_cast<int>(repeat)));
       const platform::PlanarFrame earlier = NoisePlanes(g.pictureW, g.pictureH, repeat, 1);
       const platform::PlanarFrame planes = NoisePlanes(g.pictureW, g.pictureH, repeat, 2);
       const Bitmap picture = MadeOf(planes);
@@ -184,7 +184,7 @@ TEST(PlacedPicture, PlanesPlacedGiveThePicturesOwnPixels) {
                             [&](platform::ScreenLock& lock) {
                               ASSERT_TRUE(lock.PlacePlanes(planes.View(), g.x, g.y, g.w, g.h));
                               EXPECT_TRUE(display.placed.planar);
-                              EXPECT_EQ(display.placed.Height(), g.pictureH);
+                              EXPECT_EQ(display.placed.Height(), planes.ShownHeight());
                             }),
           want)
           << "kept for the display";

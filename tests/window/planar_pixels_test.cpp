@@ -48,8 +48,8 @@ TEST(PlanarPixels, EveryFormMakesTheSameWordsAndNoFurther) {
   }
 }
 
-// Planes whose every luma sample tells its plane row, so that each shown row shows which plane
-// row it came from.
+// Planes whose every sample tells its plane row, so that each shown row shows which plane row
+// it came from.
 struct RowNumberedPlanes {
   static constexpr int kWidth = 40;
   static constexpr int kHeight = 6;
@@ -58,6 +58,13 @@ struct RowNumberedPlanes {
     frame.Resize(kWidth, kHeight);
     for (int row = 0; row < kHeight; ++row)
       std::fill_n(frame.Y() + row * frame.YStride(), kWidth, static_cast<uint8_t>(40 + 30 * row));
+    // The chroma rows differ too, so that a plane row shown with another's chroma shows.
+    for (int row = 0; row < (kHeight + 1) / 2; ++row) {
+      std::fill_n(frame.Cb() + row * frame.ChromaStride(), frame.ChromaStride(),
+                  static_cast<uint8_t>(60 + 50 * row));
+      std::fill_n(frame.Cr() + row * frame.ChromaStride(), frame.ChromaStride(),
+                  static_cast<uint8_t>(200 - 45 * row));
+    }
   }
 };
 
@@ -91,6 +98,7 @@ TEST(PlanarPixels, ShownRowsRepeatThePlaneRowsAsThePictureSays) {
           plain[static_cast<size_t>(c.planeRows[static_cast<size_t>(m)]) * width + 7];
       EXPECT_EQ(words[static_cast<size_t>(m) * width + 7], want) << "row " << m;
       EXPECT_EQ(bytes.Row(m)[3 * 7], want & 0xFF) << "row " << m;
+      EXPECT_EQ(bytes.Row(m)[3 * 7 + 2], (want >> 16) & 0xFF) << "row " << m;
     }
   }
 }
