@@ -25,24 +25,24 @@ inline size_t FineFrom(size_t width) {
   return width < 2 ? 0 : std::min(width & ~size_t{15}, width - 2);
 }
 
-inline Bgr Coarse(int y, int cb, int cr) {
-  const int l = 74 * (y - 16);
-  const int u = cb - 128;
-  const int v = cr - 128;
-  return {Clamped((l + 129 * u) >> 6), Clamped((l - 25 * u - 52 * v) >> 6),
-          Clamped((l + 102 * v) >> 6)};
-}
+// The fixed-point factors of one precision (see the header).
+struct Factors {
+  int luma, blueU, greenU, greenV, redV, shift;
+};
+constexpr Factors kCoarse{74, 129, 25, 52, 102, 6};
+constexpr Factors kFine{9535, 16531, 3203, 6660, 13074, 13};
 
-inline Bgr Fine(int y, int cb, int cr) {
-  const int l = 9535 * (y - 16);
+inline Bgr Convert(const Factors& f, int y, int cb, int cr) {
+  const int l = f.luma * (y - 16);
   const int u = cb - 128;
   const int v = cr - 128;
-  return {Clamped((l + 16531 * u) >> 13), Clamped((l - 3203 * u - 6660 * v) >> 13),
-          Clamped((l + 13074 * v) >> 13)};
+  return {Clamped((l + f.blueU * u) >> f.shift),
+          Clamped((l - f.greenU * u - f.greenV * v) >> f.shift),
+          Clamped((l + f.redV * v) >> f.shift)};
 }
 
 inline Bgr PixelOf(size_t x, size_t fineFrom, int y, int cb, int cr) {
-  return x < fineFrom ? Coarse(y, cb, cr) : Fine(y, cb, cr);
+  return Convert(x < fineFrom ? kCoarse : kFine, y, cb, cr);
 }
 
 inline uint32_t WordOf(Bgr p) {
@@ -72,11 +72,11 @@ __attribute__((target("avx2"))) inline void Words32(uint32_t* dst, const uint8_t
                                                     size_t x) {
   const __m256i k16 = _mm256_set1_epi16(16);
   const __m256i k128 = _mm256_set1_epi16(128);
-  const __m256i luma = _mm256_set1_epi16(74);
-  const __m256i blueU = _mm256_set1_epi16(129);
-  const __m256i greenU = _mm256_set1_epi16(25);
-  const __m256i greenV = _mm256_set1_epi16(52);
-  const __m256i redV = _mm256_set1_epi16(102);
+  const __m256i luma = _mm256_set1_epi16(kCoarse.luma);
+  const __m256i blueU = _mm256_set1_epi16(kCoarse.blueU);
+  const __m256i greenU = _mm256_set1_epi16(kCoarse.greenU);
+  const __m256i greenV = _mm256_set1_epi16(kCoarse.greenV);
+  const __m256i redV = _mm256_set1_epi16(kCoarse.redV);
   const __m256i opaque = _mm256_set1_epi8(-1);
   const __m256i u = _mm256_sub_epi16(
       _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cb + x / 2))), k128);
@@ -92,12 +92,18 @@ __attribute__((target("avx2"))) inline void Words32(uint32_t* dst, const uint8_t
       _mm256_sub_epi16(_mm256_cvtepu8_epi16(_mm256_castsi256_si128(y8)), k16), luma);
   const __m256i l1 = _mm256_mullo_epi16(
       _mm256_sub_epi16(_mm256_cvtepu8_epi16(_mm256_extracti128_si256(y8, 1)), k16), luma);
-  const __m256i b0 = _mm256_srai_epi16(_mm256_adds_epi16(l0, _mm256_unpacklo_epi16(bu, bu)), 6);
-  const __m256i b1 = _mm256_srai_epi16(_mm256_adds_epi16(l1, _mm256_unpackhi_epi16(bu, bu)), 6);
-  const __m256i g0 = _mm256_srai_epi16(_mm256_sub_epi16(l0, _mm256_unpacklo_epi16(guv, guv)), 6);
-  const __m256i g1 = _mm256_srai_epi16(_mm256_sub_epi16(l1, _mm256_unpackhi_epi16(guv, guv)), 6);
-  const __m256i r0 = _mm256_srai_epi16(_mm256_add_epi16(l0, _mm256_unpacklo_epi16(rv, rv)), 6);
-  const __m256i r1 = _mm256_srai_epi16(_mm256_add_epi16(l1, _mm256_unpackhi_epi16(rv, rv)), 6);
+  const __m256i b0 =
+      _mm256_srai_epi16(_mm256_adds_epi16(l0, _mm256_unpacklo_epi16(bu, bu)), kCoarse.shift);
+  const __m256i b1 =
+      _mm256_srai_epi16(_mm256_adds_epi16(l1, _mm256_unpackhi_epi16(bu, bu)), kCoarse.shift);
+  const __m256i g0 =
+      _mm256_srai_epi16(_mm256_sub_epi16(l0, _mm256_unpacklo_epi16(guv, guv)), kCoarse.shift);
+  const __m256i g1 =
+      _mm256_srai_epi16(_mm256_sub_epi16(l1, _mm256_unpackhi_epi16(guv, guv)), kCoarse.shift);
+  const __m256i r0 =
+      _mm256_srai_epi16(_mm256_add_epi16(l0, _mm256_unpacklo_epi16(rv, rv)), kCoarse.shift);
+  const __m256i r1 =
+      _mm256_srai_epi16(_mm256_add_epi16(l1, _mm256_unpackhi_epi16(rv, rv)), kCoarse.shift);
   // Clamped to bytes; each half holds pixels 0-7 and 16-23, then 8-15 and 24-31.
   const __m256i b = _mm256_packus_epi16(b0, b1);
   const __m256i g = _mm256_packus_epi16(g0, g1);

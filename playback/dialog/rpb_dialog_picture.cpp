@@ -26,6 +26,18 @@ platform::Rect HoleOf(const Rect& picture) {
                         picture.y + picture.height};
 }
 
+// Clears what a larger picture or an earlier window size left around `destination` of the
+// area (0, 0, width, height) and puts the picture there with `place(screen, x, y, w, h)`.
+// Returns whether the display scales it.
+template <typename Place>
+bool PutPicture(platform::ScreenLock& screen, int width, int height, const Rect& destination,
+                Place place) {
+  FillAround(screen.CanvasAround(HoleOf(destination)), width, height, destination,
+             platform::Rgb{0, 0, 0});
+  place(screen, destination.x, destination.y, destination.width, destination.height);
+  return screen.ScaledByDisplay();
+}
+
 }  // namespace
 
 void RpbDialog::ClientSize(int* width, int* height) const {
@@ -46,11 +58,10 @@ void RpbDialog::Present(const platform::Bitmap& picture, const Rect& destination
   int width = 0, height = 0;
   ClientSize(&width, &height);
   platform::ScreenLock screen = m_window.LockScreen();
-  // Whatever a larger picture or an earlier window size left around this one goes.
-  FillAround(screen.CanvasAround(HoleOf(destination)), width, height, destination,
-             platform::Rgb{0, 0, 0});
-  screen.PlacePicture(picture, destination.x, destination.y, destination.width, destination.height);
-  m_displayScales = screen.ScaledByDisplay();
+  m_displayScales = PutPicture(screen, width, height, destination,
+                               [&](platform::ScreenLock& s, int x, int y, int w, int h) {
+                                 s.PlacePicture(picture, x, y, w, h);
+                               });
 }
 
 void RpbDialog::PresentPlanes(const media::PlanarPicture& planes, const Rect& destination) {
@@ -63,10 +74,10 @@ void RpbDialog::PresentPlanes(const media::PlanarPicture& planes, const Rect& de
   int width = 0, height = 0;
   ClientSize(&width, &height);
   platform::ScreenLock screen = m_window.LockScreen();
-  FillAround(screen.CanvasAround(HoleOf(destination)), width, height, destination,
-             platform::Rgb{0, 0, 0});
-  screen.PlacePlanes(planes, destination.x, destination.y, destination.width, destination.height);
-  m_displayScales = screen.ScaledByDisplay();
+  m_displayScales = PutPicture(screen, width, height, destination,
+                               [&](platform::ScreenLock& s, int x, int y, int w, int h) {
+                                 s.PlacePlanes(planes, x, y, w, h);
+                               });
 }
 
 void RpbDialog::TimeStampReady(const std::string&) {
@@ -106,15 +117,14 @@ void RpbDialog::RepaintBackground() {
                        platform::Rgb{0, 0, 0});
     return;
   }
-  FillAround(screen.CanvasAround(HoleOf(*destination)), width, height, *destination,
-             platform::Rgb{0, 0, 0});
-  if (planes) {
-    screen.PlacePlanes(m_lastPlanes.View(), destination->x, destination->y, destination->width,
-                       destination->height);
-  } else {
-    screen.PlacePicture(m_lastPicture, destination->x, destination->y, destination->width,
-                        destination->height);
-  }
+  PutPicture(screen, width, height, *destination,
+             [&](platform::ScreenLock& s, int x, int y, int w, int h) {
+               if (planes) {
+                 s.PlacePlanes(m_lastPlanes.View(), x, y, w, h);
+               } else {
+                 s.PlacePicture(m_lastPicture, x, y, w, h);
+               }
+             });
 }
 
 }  // namespace playback

@@ -164,6 +164,16 @@ class DisplayScaling : public ::testing::Test {
     return c;
   }
 
+  // The window as the X server holds it is the drawing as the program makes it: the picture
+  // within `tolerance` (two bilinear filters, weights in 128ths there and 256ths here), the
+  // rest exact.
+  static void ExpectShownAsDrawn(const platform::QtWindow& window, const Drawing& d,
+                                 const Bitmap& picture, int tolerance = kFilterTolerance) {
+    const Comparison c = Compare(OnScreen(window), Reference(d, picture), d);
+    EXPECT_LE(c.worstInPicture, tolerance);
+    EXPECT_EQ(c.wrongElsewhere, 0);
+  }
+
   static std::unique_ptr<testing_support::VirtualDisplay> s_display;
   static std::unique_ptr<QApplication> s_app;
 };
@@ -184,10 +194,7 @@ TEST_F(DisplayScaling, PictureLandsAsTheProgramWouldDrawIt) {
     }
     ASSERT_TRUE(ShownAgain(*window, before));
     ASSERT_TRUE(window->ScaledByDisplay());
-    const Comparison c = Compare(OnScreen(*window), Reference(d, picture), d);
-    // Two bilinear filters, weights in 128ths there and 256ths here.
-    EXPECT_LE(c.worstInPicture, kFilterTolerance);
-    EXPECT_EQ(c.wrongElsewhere, 0);
+    ExpectShownAsDrawn(*window, d, picture);
   }
 }
 
@@ -231,9 +238,7 @@ TEST_F(DisplayScaling, PlanesLandAsTheirPictureWould) {
       }
       ASSERT_TRUE(ShownAgain(*window, before));
       ASSERT_TRUE(window->ScaledByDisplay());
-      const Comparison c = Compare(OnScreen(*window), Reference(d, picture), d);
-      EXPECT_LE(c.worstInPicture, kFilterTolerance);
-      EXPECT_EQ(c.wrongElsewhere, 0);
+      ExpectShownAsDrawn(*window, d, picture);
     }
   }
 }
@@ -254,9 +259,7 @@ TEST_F(DisplayScaling, ExposedAgainTheWindowShowsTheSame) {
   before = window->Shows();
   window.top->show();
   ASSERT_TRUE(ShownAgain(*window, before));
-  const Comparison c = Compare(OnScreen(*window), Reference(d, picture), d);
-  EXPECT_LE(c.worstInPicture, kFilterTolerance);
-  EXPECT_EQ(c.wrongElsewhere, 0);
+  ExpectShownAsDrawn(*window, d, picture);
 }
 
 // The live view's bars and the playback slider are child widgets lying over the picture's
@@ -297,9 +300,7 @@ TEST_F(DisplayScaling, ChildWidgetsOverTheAreaStayOnTop) {
   before = window->Shows();
   bar->hide();
   ASSERT_TRUE(ShownAgain(*window, before));
-  const Comparison c = Compare(OnScreen(*window), Reference(d, picture), d);
-  EXPECT_LE(c.worstInPicture, kFilterTolerance);
-  EXPECT_EQ(c.wrongElsewhere, 0);
+  ExpectShownAsDrawn(*window, d, picture);
 }
 
 TEST_F(DisplayScaling, SeeThroughChildWidgetsGetABackground) {
@@ -333,9 +334,7 @@ TEST_F(DisplayScaling, AskedToScaleInTheProgramTheWindowDoes) {
     Draw(screen, d, picture);
   }
   ASSERT_TRUE(ShownAgain(*window, before));
-  const Comparison c = Compare(OnScreen(*window), Reference(d, picture), d);
-  EXPECT_EQ(c.worstInPicture, 0);
-  EXPECT_EQ(c.wrongElsewhere, 0);
+  ExpectShownAsDrawn(*window, d, picture, 0);
 }
 
 }  // namespace

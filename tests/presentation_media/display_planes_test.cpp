@@ -22,23 +22,18 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-enum class Road { kPlainRing, kTaggedMedia };
+using presentation_test::Road;
 
-struct Presentation {
-  platform::HeadlessWindow window{platform::Size{500, 420}};
-  live::LiveSession session;
-  std::unique_ptr<liveview::Presenter> presenter;
+// A presentation whose window keeps placed pictures as a window does whose display takes the
+// pictures it is given and scales them, or not; a camera's name is drawn over them.
+struct Presentation : presentation_test::Presentation {
   platform::ScreenImage* image = nullptr;  // the window's, for looking at what was placed
-  Road road;
-  uint8_t format;
 
   Presentation(Road r, uint8_t media_format, int width, int height, bool scaledByDisplay,
                liveview::PresenterSettings settings = {})
-      : road(r), format(media_format) {
-    live::StartSession(session);
-    presenter = std::make_unique<liveview::Presenter>(session, window, std::move(settings));
+      : presentation_test::Presentation(r, media_format, width, height, {500, 420},
+                                        std::move(settings)) {
     image = &window.LockScreen().Image();
-    // As a window does whose display takes the pictures it is given and scales them.
     image->scaledByDisplay = scaledByDisplay;
     liveview::ViewFacts facts;
     facts.selection = 0;
@@ -46,21 +41,6 @@ struct Presentation {
     facts.cameraName = "Gate";
     facts.boxHeight = 30;
     presenter->SetViewFacts(facts);
-    if (road == Road::kPlainRing) {
-      session.buffer = std::make_unique<live::MessageBuffer>();
-      presenter->SetupPicture(width, height);
-      session.connectedForPresentation = 1;
-      session.streaming = 1;
-    }
-  }
-
-  void Show(const Bytes& coded) {
-    if (road == Road::kPlainRing) {
-      presentation_test::PresentFromRing(session, *presenter, coded);
-    } else {
-      presentation_test::PresentAsMedia(*presenter, format, coded);
-    }
-    window.ProcessPending();
   }
 
   // Whether the last picture went to the window as planes.

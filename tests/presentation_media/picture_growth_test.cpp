@@ -19,38 +19,14 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-// Where each road hands the presenter a coded picture.
-enum class Road { kPlainRing, kTaggedMedia };
+using presentation_test::Road;
 
-struct Presentation {
-  platform::HeadlessWindow window{platform::Size{480, 640}};
-  live::LiveSession session;
-  std::unique_ptr<liveview::Presenter> presenter;
-  Road road;
-
-  explicit Presentation(Road r) : road(r) {
-    live::StartSession(session);
-    presenter =
-        std::make_unique<liveview::Presenter>(session, window, liveview::PresenterSettings{});
-    if (road == Road::kPlainRing) {
-      // As after a plain connect: 176 x 144 set up, the stream running.
-      session.buffer = std::make_unique<live::MessageBuffer>();
-      presenter->SetupPicture(176, 144);
-      session.connectedForPresentation = 1;
-      session.streaming = 1;
-    }
-  }
-
-  // One picture through the road; the tagged header always says 176 x 144 (format 21), as a
-  // recorder does that has changed its picture without changing the format byte.
-  void Show(const Bytes& coded) {
-    if (road == Road::kPlainRing) {
-      presentation_test::PresentFromRing(session, *presenter, coded);
-    } else {
-      presentation_test::PresentAsMedia(*presenter, live::kFormat176x144, coded);
-    }
-    window.ProcessPending();
-  }
+// As after a plain connect: 176 x 144 set up, the stream running. The tagged header always
+// says 176 x 144 (format 21), as a recorder does that has changed its picture without
+// changing the format byte.
+struct Presentation : presentation_test::Presentation {
+  explicit Presentation(Road r)
+      : presentation_test::Presentation(r, live::kFormat176x144, 176, 144, {480, 640}) {}
 };
 
 // The picture the tagged road shows for format 21: every odd memory row repeats the row below.

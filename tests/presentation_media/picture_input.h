@@ -7,10 +7,13 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "live/session_threads.h"
 #include "liveview/presentation/presenter.h"
+#include "platform/window/headless_window.h"
 
 namespace presentation_test {
 
@@ -40,5 +43,46 @@ inline void PresentFromRing(live::LiveSession& session, liveview::Presenter& pre
   presenter.PresentFromRing();
   ASSERT_EQ(ring.ReadCount(), ring.WriteCount()) << "the frame was taken";
 }
+
+// Where each road hands the presenter a coded picture.
+enum class Road { kPlainRing, kTaggedMedia };
+
+// A presenter on a headless window of `client` size, fed through one road: the plain one set
+// up at width x height with the stream running, as after a plain connect; the tagged one
+// under headers of `format`.
+struct Presentation {
+  platform::HeadlessWindow window;
+  live::LiveSession session;
+  std::unique_ptr<liveview::Presenter> presenter;
+  Road road;
+  uint8_t format;
+
+  Presentation(Road r, uint8_t media_format, int width, int height, platform::Size client,
+               liveview::PresenterSettings settings = {})
+      : window(client), road(r), format(media_format) {
+    live::StartSession(session);
+    presenter = std::make_unique<liveview::Presenter>(session, window, std::move(settings));
+    if (road == Road::kPlainRing) {
+      session.buffer = std::make_unique<live::MessageBuffer>();
+      presenter->SetupPicture(width, height);
+      session.connectedForPresentation = 1;
+      session.streaming = 1;
+    }
+  }
+  ~Presentation() {
+    presenter->SetPictureObserver(nullptr);
+    presenter->SetPlanarObserver(nullptr);
+  }
+
+  // One picture through the road, then what it posted.
+  void Show(const std::vector<uint8_t>& coded) {
+    if (road == Road::kPlainRing) {
+      PresentFromRing(session, *presenter, coded);
+    } else {
+      PresentAsMedia(*presenter, format, coded);
+    }
+    window.ProcessPending();
+  }
+};
 
 }  // namespace presentation_test

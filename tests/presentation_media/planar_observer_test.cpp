@@ -21,44 +21,11 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-enum class Road { kPlainRing, kTaggedMedia };
+using presentation_test::Presentation;
+using presentation_test::Road;
 
 // Fine enough that what the two files differ by is the road, not the quantisation.
 constexpr int kQuality = 100;
-
-struct Presentation {
-  platform::HeadlessWindow window;
-  live::LiveSession session;
-  std::unique_ptr<liveview::Presenter> presenter;
-  Road road;
-  uint8_t format;
-
-  Presentation(Road r, uint8_t media_format, int width, int height, platform::Size client)
-      : window(client), road(r), format(media_format) {
-    live::StartSession(session);
-    presenter =
-        std::make_unique<liveview::Presenter>(session, window, liveview::PresenterSettings{});
-    if (road == Road::kPlainRing) {
-      session.buffer = std::make_unique<live::MessageBuffer>();
-      presenter->SetupPicture(width, height);
-      session.connectedForPresentation = 1;
-      session.streaming = 1;
-    }
-  }
-  ~Presentation() {
-    presenter->SetPictureObserver(nullptr);
-    presenter->SetPlanarObserver(nullptr);
-  }
-
-  void Show(const Bytes& coded) {
-    if (road == Road::kPlainRing) {
-      presentation_test::PresentFromRing(session, *presenter, coded);
-    } else {
-      presentation_test::PresentAsMedia(*presenter, format, coded);
-    }
-    window.ProcessPending();
-  }
-};
 
 // Takes each decoded picture from one road of the presenter and keeps the last one's JPEG.
 struct Takers {
